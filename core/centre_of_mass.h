@@ -1,0 +1,48 @@
+// The A-weighted centre of mass of gravons 1, 3, 5 and 7.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "core/extended.h"
+#include "core/world.h"
+
+namespace korvelan {
+
+inline constexpr GravonIndex CmGravons[4] = {1, 3, 5, 7};
+
+struct Vector3 {
+    Extended80 x = 0, y = 0, z = 0;
+};
+
+// (((c1 w1 + c3 w3) + c5 w5) + c7 w7) / (((w1 + w3) + w5) + w7); the order matters.
+// Throws ArithmeticFault when the weights sum to zero.
+Extended80 WeightedMean(const std::array<Extended80, 4>& values,
+                        const std::array<Extended80, 4>& weights);
+
+// sqrt((x x + y y) + z z)
+Extended80 Length(const Vector3& v);
+
+// The run loop's live update of CmVector/CmVectorLength (positions, from the
+// Shown arrays) or CmVelocity/CmSpeed (velocities), chosen by the listing's
+// mode. Keeps the last values when gravon 1 is absent.
+void UpdateLiveCentreOfMass(World& world, bool listVelocities);
+
+// Texts of the "Long Vector Cm" and "Speed Cm" fields after a live update.
+struct CmTexts {
+    std::string vectorLength;
+    std::string speed;
+};
+CmTexts LiveCmTexts(const World& world, bool stopCm, char decimalSeparator = '.');
+
+// "Calculation for Center mass": the length of the weighted mean computed from
+// the listing's texts. rows[n] holds the cells of listing row 1, 3, 5, 7: columns 1
+// (A), 3, 4 and 5 as texts. Converts column 3, 4, 5 then 1 of each row in row
+// order; throws ConversionError or ArithmeticFault.
+struct ListingRowTexts {
+    std::string a, c3, c4, c5;
+};
+Extended80 CalculateCmFromTexts(const std::array<ListingRowTexts, 4>& rows,
+                                char decimalSeparator = '.');
+
+}  // namespace korvelan

@@ -1,0 +1,38 @@
+// The three force formulas, written literally. These are the reference: the
+// engine's step (step.h) must produce the same bits.
+#pragma once
+
+#include "core/extended.h"
+#include "core/world.h"
+
+namespace korvelan {
+
+enum class ForceLaw { E, PE, PES };
+
+// exp(exponent * ln(base)); every power of the laws goes through here.
+Extended80 Power(Extended80 base, Extended80 exponent);
+
+// Component of the force that all other present gravons exert on gravon i,
+// per unit of i's own mass. Reads Present, A, B, X, Y, Z only.
+//   E:   s -= (((r^-2 * u) * A_j) * B_j) * exp(-B_j / r)
+//   PE:  s += ((((r^-2 * u) * A_j) * B_j) * r^(B_j / r)) * (1 - ln r)
+//   PES: rho = (1.029 / B_j) r, sigma = (0.1029 / B_j) r,
+//        P = (((0.1029 / B_j)^-1 * r^-2) * (2.5 - rho^20)) * (1 - ln rho)
+//        Q = (rho^18 * (205.8 / B_j)) * ln rho
+//        G = -0.637 (P - Q),  e = (2.5 - rho^20) * sigma^-1
+//        s -= (u * A_j) * (G * rho^e)
+// where u is the coordinate difference (i minus j) divided by r.
+Extended80 ForceX(const World& world, ForceLaw law, GravonIndex i);
+Extended80 ForceY(const World& world, ForceLaw law, GravonIndex i);
+Extended80 ForceZ(const World& world, ForceLaw law, GravonIndex i);
+
+// The constants, with exactly the bits the laws need.
+namespace constants {
+extern const Extended80 k0_1029;   // nearest to 0.1029
+extern const Extended80 k1_029;    // nearest to 1.029
+extern const Extended80 k205_8;    // one unit in the last place below the nearest to 205.8
+extern const Extended80 kMinus0_637;  // nearest to -0.637
+extern const Extended80 kCool;     // nearest to 0.99
+}  // namespace constants
+
+}  // namespace korvelan

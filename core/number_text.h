@@ -1,0 +1,28 @@
+// Numbers as the user reads and types them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/extended.h"
+
+namespace korvelan {
+
+// General number format: at most 15 significant digits, trailing zeros dropped;
+// plain notation for decimal exponents -3..15 (0.0001, 123.5), otherwise
+// scientific with "E" and no plus sign (1E-5, 1E15, -1.5E20). Zero is "0".
+// Infinities are "INF" / "-INF", not-a-number values "NAN".
+std::string FormatGeneral(Extended80 value, char decimalSeparator = '.');
+
+// Converts a text with the given decimal separator, correctly rounded to the
+// nearest Extended80. Leading and trailing blanks are allowed, as are a sign
+// and an exponent (E or e). Throws ConversionError
+// "'%s' is not a valid floating point value" otherwise (also on overflow).
+Extended80 ParseFloat(std::string_view text, char decimalSeparator = '.');
+
+// Converts a decimal 32-bit integer; throws ConversionError
+// "'%s' is not a valid integer value".
+std::int32_t ParseInteger(std::string_view text);
+
+}  // namespace korvelan

@@ -1,0 +1,45 @@
+// Moving the record buffer to and from world files.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "documents/world_record.h"
+
+namespace korvelan {
+
+// Step one of reading: an open world file. Read-only files open too, so shipped
+// sample worlds can be read.
+class OpenWorldFile {
+public:
+    OpenWorldFile() = default;
+    bool is_open() const { return file_ != nullptr; }
+
+private:
+    friend bool OpenWorldFileForReading(const std::string&, OpenWorldFile&, int&);
+    friend void ReadWorldRecord(OpenWorldFile&, WorldRecord&);
+    struct Closer {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    std::unique_ptr<std::FILE, Closer> file_;
+};
+
+// Step one: false (with the error code) when the file does not exist or cannot be
+// opened; callers decide whether that is reported.
+[[nodiscard]] bool OpenWorldFileForReading(const std::string& name, OpenWorldFile& file,
+                                           int& errorCode);
+
+// Step two: reads the first 3912 bytes into the record and closes the file.
+// Throws IOError(100) for a shorter file; the bytes read stay in the record.
+void ReadWorldRecord(OpenWorldFile& file, WorldRecord& record);
+
+// Both steps, step one's failure thrown as IOError.
+void ReadWorldFile(const std::string& name, WorldRecord& record);
+
+// Writes the record as the whole file: to a temporary file beside it, flushed
+// and renamed over the target, so a failed write leaves the old file whole.
+// Throws IOError.
+void WriteWorldFile(const std::string& name, const WorldRecord& record);
+
+}  // namespace korvelan

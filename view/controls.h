@@ -1,0 +1,34 @@
+// What the view controls do to the view state; the window calls these and then
+// redraws (the functions say when).
+#pragma once
+
+#include "core/world.h"
+#include "view/drawing.h"
+#include "view/view_state.h"
+
+namespace korvelan {
+
+enum class TurnButton { Teta, Teta1, Psi, Psi1, Phi, Phi1 };
+enum class MouseGroup { Right, LeftOrMiddle };
+enum class PanDirection { Left, Right, Up, Down };
+
+// One press of a turn button: adjust the increment, draw (turning the picture,
+// or adding the increment to its angle in world mode), reset that increment.
+void TurnButtonClick(TurnButton button, World& world, ViewState& view, Canvas& canvas,
+                     const ViewArea& area, bool stopCm);
+
+void StopTurnClick(World&, ViewState&, Canvas&, const ViewArea&, bool stopCm);  // DaoStop
+void ZoomOutClick(World&, ViewState&, Canvas&, const ViewArea&, bool stopCm);   // DaoBack
+void ZoomInClick(World&, ViewState&, Canvas&, const ViewArea&, bool stopCm);    // DaoForvard
+
+// Track bar positions 0..10 set TurnStep and ZoomStep; no redraw.
+void TrackBarChange(ViewState& view, int position);
+
+void MouseDown(ViewState& view, MouseGroup group, int x, int y);
+void MouseUp(World& world, ViewState& view, Canvas& canvas, const ViewArea& area, bool stopCm,
+             MouseGroup group, int x, int y);
+
+void Pan(PanDirection direction, World&, ViewState&, Canvas&, const ViewArea&, bool stopCm);
+void MoveToCenter(World&, ViewState&, Canvas&, const ViewArea&, bool stopCm);
+
+}  // namespace korvelan

@@ -1,0 +1,37 @@
+// Drawing of the world and of the spiral picture onto a Canvas.
+#pragma once
+
+#include "core/world.h"
+#include "view/canvas.h"
+#include "view/view_state.h"
+
+namespace korvelan {
+
+// The view area: pixels 0..width-1, 0..panelTop-1.
+struct ViewArea {
+    int width = 0;     // the main window's outer width
+    int panelTop = 0;  // top of the bottom panel
+};
+
+void ClearView(Canvas& canvas, const ViewArea& area);
+
+// A line from (x0, y0) to (x1, y1) one pixel wide, the end point excluded.
+void DrawLine(Canvas& canvas, int x0, int y0, int x1, int y1, Rgb colour);
+
+// Projects the present gravons, places the Cm mark (at 0, 0 when stopCm),
+// clears the view, draws lime 2x2 squares, the white Cm mark, the slot
+// numbers when NumbersOn, and "Cm".
+void DrawWorld(const World& world, ViewState& view, Canvas& canvas, const ViewArea& area,
+               bool stopCm);
+
+// Turns picture points 1..n in place by RotationMatrix and projects them.
+void TurnImagePoints(World& world, ViewState& view, int n);
+
+// Matrix from the pending increments, clear, turn the 19 points, edges, numbers.
+void DrawImage(World& world, ViewState& view, Canvas& canvas, const ViewArea& area);
+
+// DrawImage in image mode, else DrawWorld.
+void RedrawView(World& world, ViewState& view, Canvas& canvas, const ViewArea& area,
+                bool stopCm);
+
+}  // namespace korvelan

@@ -1,0 +1,33 @@
+// Orientation, scale, centre and pan of the view, and the projected positions.
+#pragma once
+
+#include <cstdint>
+
+#include "core/extended.h"
+#include "core/world.h"
+
+namespace korvelan {
+
+struct ViewState {
+    Extended80 TurnTheta = 0, TurnPsi = 0, TurnPhi = 0;  // pending increments (radians)
+    Extended80 ViewTheta = 0, ViewPsi = 0, ViewPhi = 0;  // accumulated world-view angles
+    Extended80 RotationMatrix[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    Extended80 Scale = 120;  // one world unit is Scale / 2 pixels
+    std::int32_t CentreX = 0, CentreY = 0;
+    Extended80 OffsetX = 0, OffsetY = 0;  // pan (pixels)
+    Extended80 TurnStep = 0.01L;          // radians per button press or drag pixel
+    Extended80 ZoomStep = 3;
+    Extended80 PanStep = 5;  // pixels
+    bool SpinOn = false;
+    bool NumbersOn = false;
+    std::int32_t LeftDragX = 0, LeftDragY = 0;
+    std::int32_t RightDragX = 0, RightDragY = 0;
+    std::int32_t ScreenX[GravonCount + 1]{};
+    std::int32_t ScreenY[GravonCount + 1]{};
+    // False where the last projection was not finite or did not fit 32 bits:
+    // such a point is not drawn.
+    bool ScreenDrawable[GravonCount + 1]{};
+    std::int32_t CmScreenX = 0, CmScreenY = 0;
+};
+
+}  // namespace korvelan
