@@ -1,0 +1,35 @@
+// Every file dialog, message box and help request goes through here, so tests
+// can replace them with scripted answers.
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+class QWidget;
+
+namespace korvelan {
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // Empty result: the user cancelled. defaultSuffix is appended to a name typed
+    // without extension.
+    virtual QString openFileName(QWidget* parent, const QString& filter,
+                                 const QString& defaultSuffix);
+    virtual QString saveFileName(QWidget* parent, const QString& filter,
+                                 const QString& defaultSuffix);
+    // The "Mivoret" error box.
+    virtual void error(QWidget* parent, const QString& text);
+    virtual void information(QWidget* parent, const QString& text);
+    // A confirmation with Yes and No; true for Yes.
+    virtual bool confirm(QWidget* parent, const QString& text);
+    // Shows a help file's contents page.
+    virtual void showHelp(QWidget* parent, const QString& helpFileName);
+};
+
+// The dialogs in use; never null.
+Dialogs& CurrentDialogs();
+// Replaces them (nullptr restores the real ones); the caller keeps ownership.
+void SetDialogs(Dialogs* dialogs);
+
+}  // namespace korvelan
