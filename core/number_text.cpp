@@ -1,0 +1,151 @@
+#include "core/number_text.h"
+
+#include <locale.h>
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/failure.h"
+
+namespace korvelan {
+namespace {
+
+constexpr int kSignificantDigits = 15;
+
+// The C library follows the process locale, which the window toolkit sets from
+// the environment; conversions here must not.
+locale_t CLocale() {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return c;
+}
+
+std::string WithoutTrailingZeros(std::string digits) {
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    return digits;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+[[noreturn]] void NotAFloat(std::string_view text) {
+    throw ConversionError("'" + std::string(text) + "' is not a valid floating point value");
+}
+
+}  // namespace
+
+std::string FormatGeneral(Extended80 value, char decimalSeparator) {
+    if (std::isnan(value)) return "NAN";
+    if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+    if (value == 0) return "0";
+
+    // d.dddddddddddddde±x, correctly rounded to 15 significant digits. The radix
+    // character may be the locale's, so only digits and the exponent are read.
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*Le", kSignificantDigits - 1, value);
+    std::string digits;
+    const char* p = buffer;
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    for (; *p != 'e' && *p != '\0'; ++p) {
+        if (std::isdigit(static_cast<unsigned char>(*p))) digits += *p;
+    }
+    const int exponent10 = std::atoi(p + 1);  // value = d.ddd × 10^exponent10
+    digits = WithoutTrailingZeros(digits);
+
+    std::string text = negative ? "-" : "";
+    const int pointPosition = exponent10 + 1;  // value = 0.ddd × 10^pointPosition
+    if (pointPosition >= -3 && pointPosition <= kSignificantDigits) {
+        if (pointPosition <= 0) {
+            text += '0';
+            text += decimalSeparator;
+            text.append(static_cast<size_t>(-pointPosition), '0');
+            text += digits;
+        } else if (static_cast<size_t>(pointPosition) >= digits.size()) {
+            text += digits;
+            text.append(static_cast<size_t>(pointPosition) - digits.size(), '0');
+        } else {
+            text += digits.substr(0, static_cast<size_t>(pointPosition));
+            text += decimalSeparator;
+            text += digits.substr(static_cast<size_t>(pointPosition));
+        }
+        return text;
+    }
+    text += digits[0];
+    if (digits.size() > 1) {
+        text += decimalSeparator;
+        text += digits.substr(1);
+    }
+    text += 'E';
+    text += std::to_string(exponent10);
+    return text;
+}
+
+Extended80 ParseFloat(std::string_view text, char decimalSeparator) {
+    size_t i = 0;
+    const size_t n = text.size();
+    while (i < n && IsBlank(text[i])) ++i;
+    size_t end = n;
+    while (end > i && IsBlank(text[end - 1])) --end;
+
+    // [sign] digits [separator digits] [(E|e) [sign] digits], at least one mantissa digit.
+    std::string canonical;
+    if (i < end && (text[i] == '+' || text[i] == '-')) canonical += text[i++];
+    size_t mantissaDigits = 0;
+    while (i < end && std::isdigit(static_cast<unsigned char>(text[i]))) {
+        canonical += text[i++];
+        ++mantissaDigits;
+    }
+    if (i < end && text[i] == decimalSeparator) {
+        canonical += '.';
+        ++i;
+        while (i < end && std::isdigit(static_cast<unsigned char>(text[i]))) {
+            canonical += text[i++];
+            ++mantissaDigits;
+        }
+    }
+    if (mantissaDigits == 0) NotAFloat(text);
+    if (i < end && (text[i] == 'e' || text[i] == 'E')) {
+        canonical += 'e';
+        ++i;
+        if (i < end && (text[i] == '+' || text[i] == '-')) canonical += text[i++];
+        size_t exponentDigits = 0;
+        while (i < end && std::isdigit(static_cast<unsigned char>(text[i]))) {
+            canonical += text[i++];
+            ++exponentDigits;
+        }
+        if (exponentDigits == 0) NotAFloat(text);
+    }
+    if (i != end) NotAFloat(text);
+
+    const Extended80 value = strtold_l(canonical.c_str(), nullptr, CLocale());
+    if (std::isinf(value)) NotAFloat(text);
+    return value;
+}
+
+std::int32_t ParseInteger(std::string_view text) {
+    const auto fail = [&]() -> std::int32_t {
+        throw ConversionError("'" + std::string(text) + "' is not a valid integer value");
+    };
+    size_t i = 0;
+    const size_t n = text.size();
+    while (i < n && IsBlank(text[i])) ++i;
+    size_t end = n;
+    while (end > i && IsBlank(text[end - 1])) --end;
+    bool negative = false;
+    if (i < end && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    if (i == end) return fail();
+    long long magnitude = 0;
+    for (; i < end; ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(text[i]))) return fail();
+        magnitude = magnitude * 10 + (text[i] - '0');
+        if (magnitude > static_cast<long long>(INT32_MAX) + 1) return fail();
+    }
+    const long long value = negative ? -magnitude : magnitude;
+    if (value > INT32_MAX) return fail();
+    return static_cast<std::int32_t>(value);
+}
+
+}  // namespace korvelan
