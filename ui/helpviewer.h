@@ -1,0 +1,49 @@
+// The program's own help viewer: a window that shows a help file (HTML) by name.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+class QLabel;
+class QPushButton;
+class QTextBrowser;
+
+namespace korvelan {
+
+// The folders a help file is looked for in, in order: beside the executable, the
+// installed data folder, the source tree's data folder (runs from a build), and
+// the current folder.
+QStringList HelpSearchFolders();
+
+// The full path of the first existing file of that name in the folders; empty
+// when there is none.
+QString FindHelpFile(const QString& name, const QStringList& folders);
+
+// The text shown when no folder holds the file.
+QString MissingHelpText(const QString& name, const QStringList& folders);
+
+// The help file the help commands last chose ("" before the first).
+QString ApplicationHelpFile();
+void SetApplicationHelpFile(const QString& name);
+
+// A non-modal window showing one help file at a time, from its contents page.
+class THelpViewer : public QDialog {
+    Q_OBJECT
+public:
+    explicit THelpViewer(QWidget* parent = nullptr);
+
+    // Shows the contents page of the named file, looked for in the folders.
+    void ShowContents(const QString& name, const QStringList& folders);
+
+    QTextBrowser* Browser;
+    QPushButton* ContentsButton;
+    QPushButton* BackButton;
+    QPushButton* ForwardButton;
+};
+
+// Opens (or brings forward) the help window on the contents page of the named
+// file, searched in HelpSearchFolders(). The real help seam calls this.
+void ShowHelpFile(QWidget* parent, const QString& name);
+
+}  // namespace korvelan
