@@ -1,0 +1,269 @@
+// The main window: the view area with the centre-of-mass controls along its top
+// edge, the bottom panel with the listing, the commentary, the run controls and
+// the view buttons, and the main menu. Handlers work on the program-wide state.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QMainWindow>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/step.h"
+#include "documents/world_record.h"
+#include "view/drawing.h"
+
+class QAction;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+
+namespace korvelan {
+
+class ImageCanvas;
+class TClickLabel;
+class TClientArea;
+class TPanel;
+class TShape;
+class TStringGrid;
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TMainForm(QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // The client area below the menu: the view is drawn on it, mouse drags on it
+    // turn and zoom the view.
+    TClientArea* Client;
+
+    // Along the top edge of the view area.
+    QWidget* Bevel;
+    QCheckBox* Blockade;
+    QCheckBox* CheckBox1;
+    QLineEdit* EditCalPart1;
+    QLineEdit* EditCalPart2;
+    QLineEdit* EditCalPart3;
+    QLineEdit* EditCalPart4;
+    QLineEdit* EditVectorCm;
+    QLineEdit* EditSpeedCm;
+    QPushButton* CalculateCm;
+    QCheckBox* StopCm;
+    QPushButton* ResetCm;
+
+    // The bottom panel.
+    TPanel* Pan;
+    QTabWidget* PageControl;
+    QWidget* TabSheet1;
+    TStringGrid* DaonsTable;
+    QWidget* TabSheet2;
+    QPlainTextEdit* Comment;
+    QLineEdit* FName;
+
+    TPanel* Panel1;
+    QGroupBox* RadioGroup1;
+    QRadioButton* EGravons;
+    QRadioButton* PEGravons;
+    QRadioButton* PESGravons;
+    QLabel* DtLabel;
+    QLineEdit* EditDT;
+    QLabel* Label1;
+    TClickLabel* LTime;
+    QCheckBox* ShowList;
+    QCheckBox* Cool;
+    QToolButton* Null00;
+    QSlider* TrackBar;
+    TShape* ShapeLime;
+    TShape* ShapeRed;
+    QPushButton* Go;
+    QToolButton* DaoBack;
+    QToolButton* DaoForvard;
+    QToolButton* DaoPhi;
+    QToolButton* DaoTeta;
+    QToolButton* DaoStop;
+    QToolButton* DaoTeta1;
+    QToolButton* DaoPsi;
+    QToolButton* DaoPhi1;
+    QToolButton* DaoPsi1;
+
+    QTimer* Timer;
+
+    // The main menu.
+    QMenu* File1;
+    QAction* New1;
+    QAction* Open1;
+    QAction* Save1;
+    QAction* Saveas1;
+    QAction* Exit1;
+    QMenu* View1;
+    QMenu* Images;
+    QAction* Daons1;
+    QAction* Spiral1;
+    QAction* ShowSpin;
+    QAction* ShowNumbersOfPoints;
+    QAction* MoveToCenter;
+    QMenu* Manager1;
+    QAction* Left1;
+    QAction* Right1;
+    QAction* Up1;
+    QAction* Down1;
+    QMenu* Help0;
+    QAction* Help1;
+    QAction* RusHelp;
+    QAction* PolHelp;
+    QAction* About1;
+
+    // The filters and default extension of the two file dialogs of the window.
+    static constexpr const char* kOpenFilter = "Taons files (*.gwo)|*.gwo";
+    static constexpr const char* kSaveFilter = "Taons files (*gwo)|*.gwo";
+    static constexpr const char* kDefaultExt = "gwo";
+
+    // Drawing onto the view image; the window brings the image to the screen.
+    void DrawWorld();
+    void DrawImage();
+    void RedrawView();
+    // Rewrites the whole listing from the world.
+    void FillListing();
+
+    // Unpacks a world record into the world (Shown and Next copies included).
+    void LoadWorld(const WorldRecord& record);
+    // EditDT := Dt in the general number format.
+    void ShowDt();
+    // Loads the commentary file of a document into the memo when it can be
+    // read; false (memo unchanged) otherwise.
+    bool LoadCommentary(const std::string& documentName);
+
+    // What a pass reads from the window: Blockade, Cool, the formula, the
+    // listing's mode.
+    PassSettings CurrentPassSettings() const;
+    ForceLaw CurrentLaw() const;
+
+    // The view area: the window's outer width and the top of the bottom panel.
+    ViewArea CurrentViewArea() const;
+    const QImage& viewImage() const { return image_; }
+
+    // The Go button's two kinds: OK (default button, Enter) while stopped,
+    // Cancel (Escape) while running.
+    bool GoIsCancelKind() const { return goCancelKind_; }
+    // True while a run loop is active (nested runs count once each).
+    int RunDepth() const { return runDepth_; }
+    // Exit or the close box was used during a run: the program ends when the run does.
+    bool QuitRequested() const { return quitRequested_; }
+
+    // Called after every pass, just before pending events are processed; tests
+    // and the benchmark use it to stop a run at a chosen pass.
+    std::function<void()> onPassDone;
+
+    // The text of a listing cell (column 0..5, row 0..48).
+    QString ListingCell(int col, int row) const;
+
+public slots:
+    void FormCreate();
+    void FormPaint();
+    void FormResize();
+
+    void GoClick();
+    void EditDTExit();
+    void LTimeDblClick();
+    void CalculateCmClick();
+    void ResetCmClick();
+    void DaonsTableDblClick();
+
+    void DaoTetaClick();
+    void DaoTeta1Click();
+    void DaoPsiClick();
+    void DaoPsi1Click();
+    void DaoPhiClick();
+    void DaoPhi1Click();
+    void DaoStopClick();
+    void DaoBackClick();
+    void DaoForvardClick();
+    void TrackBarChange();
+    void TimerTimer();
+    void ShowSpinClick();
+    void ShowNumbersOfPointsClick();
+    void MoveToCenterClick();
+    void Left1Click();
+    void Right1Click();
+    void Up1Click();
+    void Down1Click();
+    void Exit1Click();
+
+    // Documents, image commands and the velocity reset.
+    void Open1Click();
+    void Save1Click();
+    void Saveas1Click();
+    void CommentChange();
+    void CommentExit();
+    void Null00Click();
+    void Spiral1Click();
+    void Daons1Click();
+    void New1Click();
+
+    // Help and About.
+    void Help1Click();
+    void RusHelpClick();
+    void PolHelpClick();
+    void About1Click();
+
+public:
+    // Mouse on the client area (client coordinates).
+    void FormMouseDown(Qt::MouseButton button, int x, int y);
+    void FormMouseUp(Qt::MouseButton button, int x, int y);
+
+    // The client area asks for its picture: runs FormPaint first when the
+    // windowing system (not our own drawing) asked for the repaint.
+    void PaintClient(class QPainter& painter);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildTopControls();
+    void BuildBottomPanel();
+    void BuildViewButtons(QWidget* parent);
+    void BuildMenu();
+    void ConnectHandlers();
+    void LayoutClient();
+
+    void ShowStoppedLook();
+    void ShowRunningLook();
+    void RunLoop(std::int32_t count);
+    void ShowLiveCm();
+    void AfterHandler();
+
+    // Makes sure the image matches the view area.
+    void PrepareImage();
+    // Brings the image to the screen: at once when the last blit is older than
+    // a display frame, otherwise at the end of that frame.
+    void RequestBlit();
+
+    ImageCanvas& canvas();
+
+    QImage image_;
+    std::unique_ptr<ImageCanvas> canvas_;
+    QTimer* blitTimer_ = nullptr;
+    QElapsedTimer sinceBlit_;
+    bool systemPaintPending_ = true;
+    bool exposeWatched_ = false;
+    bool centred_ = false;
+
+    bool goCancelKind_ = false;
+    int runDepth_ = 0;
+    bool quitRequested_ = false;
+};
+
+}  // namespace korvelan
