@@ -31,4 +31,9 @@ void MouseUp(World& world, ViewState& view, Canvas& canvas, const ViewArea& area
 void Pan(PanDirection direction, World&, ViewState&, Canvas&, const ViewArea&, bool stopCm);
 void MoveToCenter(World&, ViewState&, Canvas&, const ViewArea&, bool stopCm);
 
+// Show Numbers of Points: toggles NumbersOn, then redraws.
+void ToggleNumbers(World&, ViewState&, Canvas&, const ViewArea&, bool stopCm);
+// The timer: redraws while SpinOn, otherwise does nothing.
+void TimerTick(World&, ViewState&, Canvas&, const ViewArea&, bool stopCm);
+
 }  // namespace korvelan

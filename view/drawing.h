@@ -15,12 +15,20 @@ struct ViewArea {
 
 void ClearView(Canvas& canvas, const ViewArea& area);
 
-// A line from (x0, y0) to (x1, y1) one pixel wide, the end point excluded.
+// A line from (x0, y0) to (x1, y1) one pixel wide, the end point excluded (as a
+// "move to / line to" pair draws it). Along the longer axis (x on a tie) step i
+// lands at round(i * dMinor / steps) on the other, halves towards the larger
+// coordinate, so a line and its reverse cover the same pixels but their ends.
 void DrawLine(Canvas& canvas, int x0, int y0, int x1, int y1, Rgb colour);
+// The same pixels, only those inside the clip area visited: cheap however far
+// the ends lie.
+void DrawLine(Canvas& canvas, const ViewArea& clip, int x0, int y0, int x1, int y1, Rgb colour);
 
 // Projects the present gravons, places the Cm mark (at 0, 0 when stopCm),
 // clears the view, draws lime 2x2 squares, the white Cm mark, the slot
-// numbers when NumbersOn, and "Cm".
+// numbers when NumbersOn, and "Cm". A point whose projection is not drawable
+// is left out; an undefined Cm mean leaves the mark where it was. The drawing
+// leaves the floating-point status flags as it found them.
 void DrawWorld(const World& world, ViewState& view, Canvas& canvas, const ViewArea& area,
                bool stopCm);
 
@@ -31,7 +39,6 @@ void TurnImagePoints(World& world, ViewState& view, int n);
 void DrawImage(World& world, ViewState& view, Canvas& canvas, const ViewArea& area);
 
 // DrawImage in image mode, else DrawWorld.
-void RedrawView(World& world, ViewState& view, Canvas& canvas, const ViewArea& area,
-                bool stopCm);
+void RedrawView(World& world, ViewState& view, Canvas& canvas, const ViewArea& area, bool stopCm);
 
 }  // namespace korvelan

@@ -25,7 +25,7 @@ struct ViewState {
     std::int32_t ScreenX[GravonCount + 1]{};
     std::int32_t ScreenY[GravonCount + 1]{};
     // False where the last projection was not finite or did not fit 32 bits:
-    // such a point is not drawn.
+    // such a point is not drawn and keeps its earlier ScreenX/ScreenY.
     bool ScreenDrawable[GravonCount + 1]{};
     std::int32_t CmScreenX = 0, CmScreenY = 0;
 };
