@@ -12,28 +12,34 @@ struct DocumentNames {
 };
 
 // The start file: $XDG_STATE_HOME/korvelan/Start.twom, or
-// ~/.local/state/korvelan/Start.twom when XDG_STATE_HOME is unset.
+// ~/.local/state/korvelan/Start.twom when XDG_STATE_HOME is unset, empty or
+// not an absolute path.
 std::string StartFilePath();
 
 // Reads the start file's name: bytes up to the first line feed (a carriage
 // return before it dropped), lone carriage returns skipped, byte 26 ends it.
-// False when the file cannot be opened.
+// False when the file cannot be opened or read (a folder, no read access).
 [[nodiscard]] bool ReadStartFile(std::string& startName);
 // Same rules on bytes already read; used by the reader and the fuzzer.
 std::string ParseStartName(const std::string& bytes);
 
 // Creates the start file empty (missing folders too). Throws IOError.
+// Same as WriteStartFile("").
 void CreateEmptyStartFile();
 
-// The whole start file := startName, no line end. Atomic; throws IOError.
+// The whole start file := startName, no line end; missing folders are
+// created. Atomic (see WriteWholeFile); throws IOError.
 void WriteStartFile(const std::string& startName);
 
 // The name less its last four characters, plus ".txt" ("Ring.gwo" -> "Ring.txt",
-// "ThetraSpiral" -> "ThetraSp.txt", "ab" -> "ab.txt").
+// "ThetraSpiral" -> "ThetraSp.txt", "/w/Ring" -> "/w/.txt"); a name of three
+// characters or fewer loses nothing ("ab" -> "ab.txt"). Characters are UTF-8
+// code points, so no character is cut in half; a byte that is not valid UTF-8
+// counts as one character.
 std::string CommentFileName(const std::string& name);
 
 // Whole file content as bytes (UTF-8 expected, any bytes kept). False when the
-// file cannot be opened for reading.
+// file cannot be opened or read; `bytes` is then unchanged.
 [[nodiscard]] bool ReadTextFile(const std::string& name, std::string& bytes);
 
 // Writes bytes as the whole file, atomically. Throws IOError.

@@ -19,19 +19,22 @@ public:
 private:
     friend bool OpenWorldFileForReading(const std::string&, OpenWorldFile&, int&);
     friend void ReadWorldRecord(OpenWorldFile&, WorldRecord&);
+    friend void ReadWorldFile(const std::string&, WorldRecord&);
     struct Closer {
         void operator()(std::FILE* f) const { std::fclose(f); }
     };
     std::unique_ptr<std::FILE, Closer> file_;
 };
 
-// Step one: false (with the error code) when the file does not exist or cannot be
-// opened; callers decide whether that is reported.
+// Step one: false (with the error code, IOErrorReport gives its text) when the
+// file does not exist or cannot be opened; callers decide whether that is
+// reported. A folder cannot be opened ("File access denied").
 [[nodiscard]] bool OpenWorldFileForReading(const std::string& name, OpenWorldFile& file,
                                            int& errorCode);
 
-// Step two: reads the first 3912 bytes into the record and closes the file.
-// Throws IOError(100) for a shorter file; the bytes read stay in the record.
+// Step two: reads the first 3912 bytes into the record and closes the file;
+// further bytes are ignored. Throws IOError(100) for a shorter file; the bytes
+// read stay in the record.
 void ReadWorldRecord(OpenWorldFile& file, WorldRecord& record);
 
 // Both steps, step one's failure thrown as IOError.

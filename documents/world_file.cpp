@@ -1,0 +1,73 @@
+// Moving the record buffer to and from world files.
+#include "documents/world_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "documents/file_io.h"
+#include "documents/io_error.h"
+
+namespace korvelan {
+
+namespace {
+
+// Read access is enough: shipped sample worlds are read-only and must open.
+std::FILE* OpenForReading(const std::string& name, int& err) {
+    if (name.empty()) {
+        err = ENOENT;
+        return nullptr;
+    }
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        err = errno;
+        return nullptr;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        ::close(fd);
+        return nullptr;
+    }
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (file == nullptr) {
+        err = errno;
+        ::close(fd);
+    }
+    return file;
+}
+
+}  // namespace
+
+bool OpenWorldFileForReading(const std::string& name, OpenWorldFile& file, int& errorCode) {
+    int err = 0;
+    file.file_.reset(OpenForReading(name, err));
+    if (!file.is_open()) errorCode = IOErrorCodeForName(err, name);
+    return file.is_open();
+}
+
+void ReadWorldRecord(OpenWorldFile& file, WorldRecord& record) {
+    std::FILE* f = file.file_.get();
+    const std::size_t got = std::fread(record.data(), 1, record.size(), f);
+    const int err = std::ferror(f) ? errno : 0;
+    file.file_.reset();
+    if (got == record.size()) return;
+    if (err != 0) throw IOErrorFromErrno(err);
+    throw IOError(kErrReadBeyondEnd);
+}
+
+void ReadWorldFile(const std::string& name, WorldRecord& record) {
+    OpenWorldFile file;
+    int err = 0;
+    file.file_.reset(OpenForReading(name, err));
+    if (!file.is_open()) throw IOErrorFromErrno(err, name);
+    ReadWorldRecord(file, record);
+}
+
+void WriteWorldFile(const std::string& name, const WorldRecord& record) {
+    WriteWholeFile(name, record.data(), record.size());
+}
+
+}  // namespace korvelan
