@@ -1,0 +1,135 @@
+// The start file, commentary names and text files.
+#include "documents/documents.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "documents/io_error.h"
+#include "tests/documents/temp_folder.h"
+
+namespace korvelan {
+namespace {
+
+using testing::TempFolderTest;
+
+TEST(StartFileTest, ReadingRules) {
+    const struct {
+        std::string bytes;
+        std::string name;
+    } cases[] = {
+        {"", ""},
+        {"/w/Ring.gwo", "/w/Ring.gwo"},
+        {"/w/Ring.gwo\nsecond line", "/w/Ring.gwo"},
+        {"/w/Ring.gwo\r\nsecond line", "/w/Ring.gwo"},
+        {"\n/w/Ring.gwo", ""},
+        {"\r\n/w/Ring.gwo", ""},
+        {"/w/\rRi\rng.gwo\r", "/w/Ring.gwo"},  // a lone carriage return is skipped
+        {"/w/Ring\r\r\n.gwo", "/w/Ring"},      // only the one before the line feed ends it
+        {"/w/Ri\x1Ang.gwo", "/w/Ri"},          // byte 26 ends the name
+        {"/w/W\xC3\xB6rld.gwo", "/w/W\xC3\xB6rld.gwo"},
+        {"/w/\xFF\xFE\x80.gwo", "/w/\xFF\xFE\x80.gwo"},  // not UTF-8: every byte kept
+        {std::string("/w/a\0b", 6), std::string("/w/a\0b", 6)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ParseStartName(c.bytes), c.name) << c.bytes;
+    }
+}
+
+TEST(CommentFileNameTest, DropsTheLastFourCharacters) {
+    const struct {
+        std::string name;
+        std::string comment;
+    } cases[] = {
+        {"/w/Ring.gwo", "/w/Ring.txt"},
+        {"ThetraSpiral", "ThetraSp.txt"},
+        {"ab", "ab.txt"},
+        {"abc", "abc.txt"},
+        {"abcd", ".txt"},
+        {"", ".txt"},
+        {"/w/Ring", "/w/.txt"},
+        // Four characters of a UTF-8 name, not four bytes.
+        {"/w/Wörld", "/w/W.txt"},
+        {"/w/Ring€.gwo", "/w/Ring€.txt"},
+        {"/w/€€€€€", "/w/€.txt"},
+        {"/w/x\xFF\xC3.gwo", "/w/x\xFF\xC3.txt"},  // invalid bytes count one each
+        {"/w/\xC3\xA9\xFF\xFF\xFF", "/w/.txt"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CommentFileName(c.name), c.comment) << c.name;
+    }
+}
+
+class StartFileIoTest : public TempFolderTest {};
+
+TEST_F(StartFileIoTest, PathFollowsTheStateFolder) {
+    const char* home = std::getenv("HOME");
+    const std::string oldHome = home ? home : "";
+    ::setenv("HOME", "/home/someone", 1);
+    const struct {
+        const char* state;  // nullptr: unset
+        std::string path;
+    } cases[] = {
+        {"/var/state", "/var/state/korvelan/Start.twom"},
+        {nullptr, "/home/someone/.local/state/korvelan/Start.twom"},
+        {"", "/home/someone/.local/state/korvelan/Start.twom"},
+        {"relative/state", "/home/someone/.local/state/korvelan/Start.twom"},
+    };
+    for (const auto& c : cases) {
+        if (c.state)
+            ::setenv("XDG_STATE_HOME", c.state, 1);
+        else
+            ::unsetenv("XDG_STATE_HOME");
+        EXPECT_EQ(StartFilePath(), c.path) << (c.state ? c.state : "(unset)");
+    }
+    if (home)
+        ::setenv("HOME", oldHome.c_str(), 1);
+    else
+        ::unsetenv("HOME");
+}
+
+TEST_F(StartFileIoTest, WritesTheNameWithoutALineEndCreatingFolders) {
+    std::string name = "unchanged";
+    EXPECT_FALSE(ReadStartFile(name));
+    EXPECT_EQ(name, "unchanged");
+
+    CreateEmptyStartFile();
+    EXPECT_EQ(StartFilePath(), Path("state/korvelan/Start.twom"));
+    EXPECT_EQ(ReadBytes(StartFilePath()), "");
+    ASSERT_TRUE(ReadStartFile(name));
+    EXPECT_EQ(name, "");
+
+    WriteStartFile("/w/Wörld.gwo");
+    EXPECT_EQ(ReadBytes(StartFilePath()), "/w/Wörld.gwo");
+    ASSERT_TRUE(ReadStartFile(name));
+    EXPECT_EQ(name, "/w/Wörld.gwo");
+}
+
+TEST_F(StartFileIoTest, AStartFileThatCannotBeWrittenReports) {
+    // A folder where the state folder should be.
+    WriteBytes(Path("state"), "a file, not a folder");
+    try {
+        WriteStartFile("/w/Ring.gwo");
+        ADD_FAILURE() << "written";
+    } catch (const IOError& e) {
+        EXPECT_STREQ(e.what(), "Invalid filename");
+    }
+}
+
+TEST_F(StartFileIoTest, TextFilesKeepEveryByte) {
+    std::string bytes;
+    for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
+    bytes += "line\r\nline\rline\n";
+    WriteTextFile(Path("c.txt"), bytes);
+    std::string read = "unchanged";
+    ASSERT_TRUE(ReadTextFile(Path("c.txt"), read));
+    EXPECT_EQ(read, bytes);
+
+    read = "unchanged";
+    EXPECT_FALSE(ReadTextFile(Path("missing.txt"), read));
+    EXPECT_FALSE(ReadTextFile(folder(), read));
+    EXPECT_EQ(read, "unchanged");
+}
+
+}  // namespace
+}  // namespace korvelan
