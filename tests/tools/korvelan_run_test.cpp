@@ -1,0 +1,268 @@
+// The headless runner, run as the built program.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstring>
+#include <sstream>
+#include <vector>
+
+#include "core/step.h"
+#include "documents/listing.h"
+#include "documents/world_file.h"
+#include "documents/world_record.h"
+#include "tests/documents/temp_folder.h"
+
+extern char** environ;
+
+namespace korvelan {
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+class RunnerTest : public testing::TempFolderTest {
+protected:
+    Outcome Run(std::vector<std::string> args) {
+        args.insert(args.begin(), KORVELAN_RUN_PATH);
+        std::vector<char*> argv;
+        for (auto& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        const std::string outPath = Path("stdout"), errPath = Path("stderr");
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        pid_t pid;
+        Outcome outcome;
+        EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        outcome.out = ReadBytes(outPath);
+        outcome.err = ReadBytes(errPath);
+        return outcome;
+    }
+
+    // Writes the world, with gap bytes 11 22 33, as a world file.
+    std::string WriteWorld(const std::string& name, const World& world) {
+        WorldRecord record{};
+        record[21] = 0x11;
+        record[22] = 0x22;
+        record[23] = 0x33;
+        PackWorld(world, record);
+        WriteWorldFile(Path(name), record);
+        return Path(name);
+    }
+
+    static World LoadWorld(const std::string& path) {
+        WorldRecord record;
+        ReadWorldFile(path, record);
+        World world;
+        UnpackWorld(record, world);
+        return world;
+    }
+};
+
+void Place(World& world, GravonIndex k, Extended80 x, Extended80 y, Extended80 z, Extended80 v,
+           Extended80 u, Extended80 w) {
+    world.Present[k] = 1;
+    world.A[k] = 5;
+    world.B[k] = 1.5L;
+    world.X[k] = x, world.Y[k] = y, world.Z[k] = z;
+    world.V[k] = v, world.U[k] = u, world.W[k] = w;
+}
+
+// Four gravons around a square and two in the held slots, all in motion.
+World MovingWorld() {
+    World world;
+    world.Dt = 0.01L;
+    world.AnnihilationOn = 2;
+    world.AnnihilationDistance = 0.001L;
+    Place(world, 1, 0.75L, 0.75L, 0.1L, 0, 0.05L, 0);
+    Place(world, 2, -0.75L, 0.75L, 0, -0.05L, 0, 0.01L);
+    Place(world, 3, -0.75L, -0.75L, -0.1L, 0, -0.05L, 0);
+    Place(world, 4, 0.75L, -0.75L, 0, 0.05L, 0, 0);
+    Place(world, 41, 2, 0, 0.5L, 0, 0.1L, 0.1L);
+    Place(world, 45, 0, 2, -0.5L, 0.1L, 0, 0);
+    world.A[7] = 3;  // an empty slot's values are kept
+    world.X[7] = 1e300L;
+    return world;
+}
+
+// Save after N passes, load and run N more: the same bits as 2N at once, and
+// the same as the window's passes run here.
+TEST_F(RunnerTest, ContinuingASavedRunEqualsAnUninterruptedOne) {
+    const std::string in = WriteWorld("in.gwo", MovingWorld());
+    const struct {
+        std::vector<std::string> flags;
+        PassSettings settings;
+    } cases[] = {
+        {{}, {}},
+        {{"--law", "E"}, {{ForceLaw::E, false, true}, false}},
+        {{"--law=PES", "--cool"}, {{ForceLaw::PES, true, true}, false}},
+        {{"--no-blockade", "--velocities"}, {{ForceLaw::PE, false, false}, true}},
+    };
+    const int n = 40;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.flags));
+        auto run = [&](const std::string& from, const std::string& to, int steps) {
+            std::vector<std::string> args = c.flags;
+            args.insert(args.end(), {"--steps", std::to_string(steps), from, Path(to)});
+            const Outcome outcome = Run(args);
+            EXPECT_EQ(outcome.status, 0) << outcome.err;
+        };
+        run(in, "whole.gwo", 2 * n);
+        run(in, "half.gwo", n);
+        run(Path("half.gwo"), "continued.gwo", n);
+        const std::string whole = ReadBytes(Path("whole.gwo"));
+        EXPECT_EQ(ReadBytes(Path("continued.gwo")), whole);
+        EXPECT_NE(whole, ReadBytes(in));
+
+        WorldRecord record;
+        ReadWorldFile(in, record);
+        World world;
+        UnpackWorld(record, world);
+        std::int32_t count = 0;
+        for (int pass = 0; pass < 2 * n; ++pass) RunPass(world, c.settings, count);
+        PackWorld(world, record);
+        EXPECT_EQ(whole, std::string(reinterpret_cast<const char*>(record.data()), record.size()));
+        EXPECT_EQ(whole.substr(20, 4), "\x02\x11\x22\x33");
+    }
+}
+
+TEST_F(RunnerTest, DtOptionReplacesTheFilesTimeStep) {
+    const std::string in = WriteWorld("in.gwo", MovingWorld());
+    ASSERT_EQ(Run({"--steps", "0", "--dt", "0.125", in, Path("out.gwo")}).status, 0);
+    EXPECT_EQ(LoadWorld(Path("out.gwo")).Dt, 0.125L);
+}
+
+TEST_F(RunnerTest, CsvRecoversEveryValueExactly) {
+    const std::string in = WriteWorld("in.gwo", MovingWorld());
+    const Outcome outcome = Run({"--steps", "5", "--every", "2", "--csv", Path("run.csv"), in});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+
+    World world = LoadWorld(in);
+    std::istringstream csv(ReadBytes(Path("run.csv")));
+    std::string line;
+    std::getline(csv, line);
+    EXPECT_EQ(line, "step,slot,A,B,X,Y,Z,V,U,W");
+    std::int32_t count = 0;
+    int rows = 0;
+    for (int step : {0, 2, 4}) {
+        while (count < step) RunPass(world, PassSettings{}, count);
+        for (GravonIndex k : {1, 2, 3, 4, 41, 45}) {
+            ASSERT_TRUE(std::getline(csv, line));
+            ++rows;
+            std::istringstream cells(line);
+            std::string cell;
+            std::getline(cells, cell, ',');
+            EXPECT_EQ(cell, std::to_string(step));
+            std::getline(cells, cell, ',');
+            EXPECT_EQ(cell, std::to_string(k));
+            for (const SlotArray* array :
+                 {&world.A, &world.B, &world.X, &world.Y, &world.Z, &world.V, &world.U, &world.W}) {
+                std::getline(cells, cell, ',');
+                EXPECT_EQ(std::strtold(cell.c_str(), nullptr), (*array)[k]) << line;
+            }
+        }
+    }
+    EXPECT_EQ(rows, 18);
+    EXPECT_FALSE(std::getline(csv, line)) << line;
+}
+
+TEST_F(RunnerTest, ListingIsTheWindowsGrid) {
+    const std::string in = WriteWorld("in.gwo", MovingWorld());
+    const struct {
+        std::vector<std::string> flags;
+        std::string header, row1;
+    } cases[] = {
+        {{}, "=A= true\tA\tB\tX\tY\tZ", "1\t5\t1.5\t0.75\t0.75\t0.1"},
+        {{"--velocities"}, "=A= true\tA\tB\tu(x)\tu(y)\tu(z)", "1\t5\t1.5\t0\t0.05\t0"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.flags;
+        args.insert(args.end(), {"--steps", "0", "--listing", in});
+        const Outcome outcome = Run(args);
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        std::istringstream text(outcome.out);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(text, line);) lines.push_back(line);
+        ASSERT_EQ(lines.size(), 49u);
+        EXPECT_EQ(lines[0], c.header);
+        EXPECT_EQ(lines[1], c.row1);
+        EXPECT_EQ(lines[7], "7\t\t\t\t\t");
+        EXPECT_EQ(lines[48], "48\t\t\t\t\t");
+    }
+}
+
+// Gravons 2 and 4 exert no force (A = 0) and meet at pass 2; pass 3 divides
+// by their distance of zero. Gravon 1 only gives the centre of mass a weight
+// and exerts nothing either (B = 0).
+TEST_F(RunnerTest, AFaultReportsItsPassAndSavesTheLastFinishedOne) {
+    World world;
+    world.Dt = 1;
+    world.Present[1] = world.Present[2] = world.Present[4] = 1;
+    world.A[1] = 1;
+    world.X[1] = world.Y[1] = world.Z[1] = 100;
+    world.B[2] = world.B[4] = 1;
+    world.X[2] = -2;
+    world.V[2] = 1;
+    world.X[4] = 2;
+    world.V[4] = -1;
+    const std::string in = WriteWorld("in.gwo", world);
+    const Outcome outcome = Run({"--steps", "10", in, Path("out.gwo")});
+    EXPECT_EQ(outcome.status, 3);
+    EXPECT_EQ(outcome.err, "korvelan-run: pass 3: Floating point division by zero\n");
+    const World saved = LoadWorld(Path("out.gwo"));
+    EXPECT_EQ(saved.X[2], 0);
+    EXPECT_EQ(saved.X[4], 0);
+    EXPECT_EQ(saved.V[2], 1);
+}
+
+TEST_F(RunnerTest, UsageAndFileErrors) {
+    const std::string in = WriteWorld("in.gwo", MovingWorld());
+    WriteBytes(Path("short.gwo"), std::string(3911, '\0'));
+    std::filesystem::create_directory(Path("folder.gwo"));
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string err;  // the start of standard error
+    } cases[] = {
+        {{}, 2, "korvelan-run: no input world file\n"},
+        {{Path("missing.gwo")}, 2, "korvelan-run: " + Path("missing.gwo") + ": File not found\n"},
+        {{Path("short.gwo")},
+         2,
+         "korvelan-run: " + Path("short.gwo") + ": Read beyond end of file\n"},
+        {{"--law", "X", in}, 2, "korvelan-run: unknown force formula 'X'"},
+        {{"--dt", "1,5", in}, 2, "korvelan-run: '1,5' is not a valid floating point value\n"},
+        {{"--steps", "-1", in}, 2, "korvelan-run: '-1' must be at least 0"},
+        {{"--every", "0", in}, 2, "korvelan-run: '0' must be at least 1"},
+        {{"--steps", "x", in}, 2, "korvelan-run: 'x' is not a valid integer value\n"},
+        {{"--frobnicate", in}, 2, "korvelan-run: unknown option '--frobnicate'"},
+        {{in, Path("a.gwo"), Path("b.gwo")}, 2, "korvelan-run: too many file names"},
+        {{in, Path("folder.gwo")},
+         1,
+         "korvelan-run: " + Path("folder.gwo") + ": File access denied\n"},
+        {{"--help"}, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const Outcome outcome = Run(c.args);
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_EQ(outcome.err.substr(0, c.err.size()), c.err);
+        if (c.status == 0) {
+            EXPECT_NE(outcome.out.find("Usage: korvelan-run"), std::string::npos);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace korvelan
