@@ -4,6 +4,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -26,6 +27,10 @@ public:
     // Shows a help file's contents page.
     virtual void showHelp(QWidget* parent, const QString& helpFileName);
 };
+
+// "Description|pattern|..." filters as Qt's file dialog takes them:
+// "Taons files (*.gwo)|*.gwo" gives "Taons files (*.gwo)".
+QStringList QtFileFilters(const QString& filter);
 
 // The dialogs in use; never null.
 Dialogs& CurrentDialogs();

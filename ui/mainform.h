@@ -252,14 +252,17 @@ private:
     void RequestBlit();
 
     ImageCanvas& canvas();
+    // Runs a view command on the world, the view and the image, then shows the image.
+    template <class Command>
+    void ViewCommand(Command&& command);
 
     QImage image_;
     std::unique_ptr<ImageCanvas> canvas_;
     QTimer* blitTimer_ = nullptr;
     QElapsedTimer sinceBlit_;
     bool systemPaintPending_ = true;
+    bool painting_ = false;
     bool exposeWatched_ = false;
-    bool centred_ = false;
 
     bool goCancelKind_ = false;
     int runDepth_ = 0;

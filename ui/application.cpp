@@ -1,0 +1,32 @@
+// The application object.
+#include "ui/application.h"
+
+#include "ui/dialogs.h"
+
+namespace korvelan {
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    // The title of the application object; window captions stay their own.
+    setApplicationName(QStringLiteral("Mivoret"));
+}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& failure) {
+        ReportFailure(failure);
+        return true;
+    }
+}
+
+QString FailureText(const char* message) {
+    QString text = QString::fromUtf8(message);
+    if (!text.endsWith(QLatin1Char('.'))) text += QLatin1Char('.');
+    return text;
+}
+
+void ReportFailure(const std::exception& failure) {
+    CurrentDialogs().error(QApplication::activeWindow(), FailureText(failure.what()));
+}
+
+}  // namespace korvelan

@@ -1,0 +1,36 @@
+// The application object: reports a failure that ends a handler in the error
+// box and lets the program go on.
+#pragma once
+
+#include <QApplication>
+#include <exception>
+#include <utility>
+
+namespace korvelan {
+
+class Application : public QApplication {
+    Q_OBJECT
+public:
+    Application(int& argc, char** argv);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// Shows the failure's text in the "Mivoret" error box, a full stop appended
+// when the text has none.
+void ReportFailure(const std::exception& failure);
+
+// The error box's text for a failure's message.
+QString FailureText(const char* message);
+
+// Runs a handler; a failure that ends it is reported, and the program goes on.
+template <class Handler>
+void Guarded(Handler&& handler) {
+    try {
+        std::forward<Handler>(handler)();
+    } catch (const std::exception& failure) {
+        ReportFailure(failure);
+    }
+}
+
+}  // namespace korvelan

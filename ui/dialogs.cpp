@@ -1,0 +1,90 @@
+// The real file dialogs, message boxes and help.
+#include "ui/dialogs.h"
+
+#include <QFileDialog>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include "ui/helpviewer.h"
+
+namespace korvelan {
+
+namespace {
+
+Dialogs g_realDialogs;
+Dialogs* g_dialogs = nullptr;
+
+const QString kErrorTitle = QStringLiteral("Mivoret");
+const QString kConfirmTitle = QStringLiteral("Confirm");
+
+QString RunFileDialog(QWidget* parent, const QString& filter, const QString& defaultSuffix,
+                      QFileDialog::AcceptMode mode) {
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(mode);
+    // A typed name of a missing file is returned too; the caller reports it.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(QtFileFilters(filter));
+    dialog.setDefaultSuffix(defaultSuffix);
+    // Replacing an existing world is part of saving; nothing asks first.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    if (dialog.exec() != QDialog::Accepted) return {};
+    const QStringList files = dialog.selectedFiles();
+    return files.isEmpty() ? QString() : files.first();
+}
+
+}  // namespace
+
+QStringList QtFileFilters(const QString& filter) {
+    // "Description|pattern|Description|pattern": Qt takes the patterns from the
+    // last parenthesised group, so the description's own group is replaced by
+    // the pattern that applies.
+    static const QRegularExpression trailingGroup(QStringLiteral("\\s*\\([^()]*\\)\\s*$"));
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i];
+        description.remove(trailingGroup);
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        filters << QStringLiteral("%1 (%2)").arg(description, patterns);
+    }
+    if (filters.isEmpty()) filters << filter;
+    return filters;
+}
+
+QString Dialogs::openFileName(QWidget* parent, const QString& filter,
+                              const QString& defaultSuffix) {
+    return RunFileDialog(parent, filter, defaultSuffix, QFileDialog::AcceptOpen);
+}
+
+QString Dialogs::saveFileName(QWidget* parent, const QString& filter,
+                              const QString& defaultSuffix) {
+    return RunFileDialog(parent, filter, defaultSuffix, QFileDialog::AcceptSave);
+}
+
+void Dialogs::error(QWidget* parent, const QString& text) {
+    QMessageBox::critical(parent, kErrorTitle, text);
+}
+
+void Dialogs::information(QWidget* parent, const QString& text) {
+    QMessageBox::information(parent, QStringLiteral("Information"), text);
+}
+
+bool Dialogs::confirm(QWidget* parent, const QString& text) {
+    return QMessageBox::question(parent, kConfirmTitle, text, QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
+void Dialogs::showHelp(QWidget* parent, const QString& helpFileName) {
+    ShowHelpFile(parent, helpFileName);
+}
+
+Dialogs& CurrentDialogs() {
+    return g_dialogs ? *g_dialogs : g_realDialogs;
+}
+
+void SetDialogs(Dialogs* dialogs) {
+    g_dialogs = dialogs;
+}
+
+}  // namespace korvelan

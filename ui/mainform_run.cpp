@@ -1,0 +1,146 @@
+// The main window's run: Go/Stop and the run loop, the dt field, the time
+// label, the listing and the centre-of-mass controls.
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <array>
+
+#include "core/centre_of_mass.h"
+#include "core/number_text.h"
+#include "documents/listing.h"
+#include "ui/mainform.h"
+#include "ui/mainform_widgets.h"
+#include "ui/numeric_key_filter.h"
+#include "ui/program_state.h"
+
+namespace korvelan {
+
+namespace {
+
+// Writes a field only when its text changes: the run loop rewrites the
+// centre-of-mass fields every pass.
+void SetText(QLineEdit* edit, const QString& text) {
+    if (edit->text() != text) edit->setText(text);
+}
+
+QString ToQString(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+ForceLaw TMainForm::CurrentLaw() const {
+    if (EGravons->isChecked()) return ForceLaw::E;
+    if (PESGravons->isChecked()) return ForceLaw::PES;
+    return ForceLaw::PE;
+}
+
+PassSettings TMainForm::CurrentPassSettings() const {
+    PassSettings settings;
+    settings.step.law = CurrentLaw();
+    settings.step.cool = Cool->isChecked();
+    settings.step.blockade = Blockade->isChecked();
+    settings.listVelocities = State().listVelocities;
+    return settings;
+}
+
+void TMainForm::GoClick() {
+    World& world = State().world;
+    if (!world.Stopped) {
+        // Stop: the running loop ends after the pass in whose event processing
+        // this click came.
+        ShowStoppedLook();
+        world.Stopped = true;
+        return;
+    }
+    ShowRunningLook();
+    world.Stopped = false;
+    RunLoop(world.StepCount);
+}
+
+void TMainForm::RunLoop(std::int32_t count) {
+    // Counted while the loop is on the stack, also when a fault ends it.
+    struct Depth {
+        int& depth;
+        explicit Depth(int& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    } depth(runDepth_);
+
+    World& world = State().world;
+    for (;;) {
+        RunPass(world, CurrentPassSettings(), count);
+        ShowLiveCm();
+        if (world.ShowTime) LTime->setText(QString::number(count));
+        DrawWorld();
+        if (ShowList->isChecked()) FillListing();
+        if (onPassDone) onPassDone();
+        QCoreApplication::processEvents();
+        if (world.Stopped) return;
+    }
+}
+
+void TMainForm::ShowLiveCm() {
+    const CmTexts texts = LiveCmTexts(State().world, StopCm->isChecked(), DecimalSeparator());
+    SetText(EditVectorCm, ToQString(texts.vectorLength));
+    SetText(EditSpeedCm, ToQString(texts.speed));
+}
+
+void TMainForm::EditDTExit() {
+    State().world.Dt = ParseFloat(EditDT->text().toStdString(), DecimalSeparator());
+}
+
+void TMainForm::ShowDt() {
+    EditDT->setText(ToQString(FormatGeneral(State().world.Dt, DecimalSeparator())));
+}
+
+void TMainForm::LTimeDblClick() {
+    State().world.ShowTime = !State().world.ShowTime;
+}
+
+void TMainForm::FillListing() {
+    const ListingGrid texts =
+        ListingCells(State().world, State().listVelocities, DecimalSeparator());
+    TStringGridModel::Cells cells;
+    for (int row = 0; row < TStringGridModel::kRows; ++row) {
+        for (int col = 0; col < TStringGridModel::kColumns; ++col) {
+            const std::string& text = texts[row][col];
+            cells[row][col] = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+        }
+    }
+    DaonsTable->SetAll(std::move(cells));
+}
+
+QString TMainForm::ListingCell(int col, int row) const {
+    return DaonsTable->Cells(col, row);
+}
+
+void TMainForm::DaonsTableDblClick() {
+    State().listVelocities = !State().listVelocities;
+    FillListing();
+}
+
+void TMainForm::CalculateCmClick() {
+    // From the texts the listing shows now, not from the world.
+    std::array<ListingRowTexts, 4> rows;
+    for (int n = 0; n < 4; ++n) {
+        const int row = CmGravons[n];
+        rows[n] = {ListingCell(1, row).toStdString(), ListingCell(3, row).toStdString(),
+                   ListingCell(4, row).toStdString(), ListingCell(5, row).toStdString()};
+    }
+    const Extended80 length = CalculateCmFromTexts(rows, DecimalSeparator());
+    QLineEdit* field = State().listVelocities ? EditSpeedCm : EditVectorCm;
+    field->setText("0");
+    field->setText(ToQString(FormatGeneral(length, DecimalSeparator())));
+}
+
+void TMainForm::ResetCmClick() {
+    EditCalPart1->setText("1");
+    EditCalPart2->setText("3");
+    EditCalPart3->setText("5");
+    EditCalPart4->setText("7");
+    EditVectorCm->setText("0");
+    EditSpeedCm->setText("0");
+}
+
+}  // namespace korvelan

@@ -1,0 +1,84 @@
+// The main window's start-up: view defaults, the start file and the world it
+// names, or a built-in figure.
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "documents/documents.h"
+#include "documents/world_file.h"
+#include "figures/figures.h"
+#include "ui/mainform.h"
+#include "ui/program_state.h"
+#include "view/projection.h"
+
+namespace korvelan {
+
+void TMainForm::FormCreate() {
+    ProgramState& state = State();
+    World& world = state.world;
+    ViewState& view = state.view;
+
+    const ViewArea area = CurrentViewArea();
+    UpdateCentre(view, area.width, area.panelTop);
+    view.Scale = 120;
+    view.TurnTheta = view.TurnPsi = view.TurnPhi = 0;
+    world.ImageMode = true;
+    world.FigureMode = 1;
+    ComputeMatrix(view, view.TurnTheta, view.TurnPsi, view.TurnPhi);
+
+    [&] {
+        std::string startName;
+        if (!ReadStartFile(startName)) {
+            CreateEmptyStartFile();
+            BuildFigure(world);
+            state.names.DocumentName = "ThetraSpiral";
+            return;
+        }
+        state.names.StartName = startName;
+        if (startName.empty()) {
+            BuildFigure(world);
+            state.names.DocumentName = "ThetraSpiral";
+            return;
+        }
+        world.ImageMode = false;
+        Go->setEnabled(true);
+        state.names.DocumentName = startName;
+        FName->setText(QString::fromUtf8(startName.c_str()));
+
+        OpenWorldFile file;
+        int errorCode = 0;
+        if (!OpenWorldFileForReading(state.names.DocumentName, file, errorCode)) {
+            BuildFigure(world);
+            FName->setText("The easy square");
+            return;
+        }
+        ReadWorldRecord(file, RecordBuffer());
+        LoadWorld(RecordBuffer());
+        LoadCommentary(state.names.DocumentName);
+    }();
+
+    view.PanStep = 5;
+    view.ZoomStep = 3;
+    view.TurnStep = 0.01L;
+    FillListing();
+    ShowDt();
+    world.Stopped = true;
+}
+
+void TMainForm::LoadWorld(const WorldRecord& record) {
+    UnpackWorld(record, State().world);
+}
+
+bool TMainForm::LoadCommentary(const std::string& documentName) {
+    std::string bytes;
+    if (!ReadTextFile(CommentFileName(documentName), bytes)) return false;
+    // Every line end, CR, LF or both, becomes a line break of the memo.
+    QString text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    // Loading the same text changes nothing, and so is no change of the memo.
+    if (Comment->toPlainText() != text) Comment->setPlainText(text);
+    return true;
+}
+
+}  // namespace korvelan

@@ -1,0 +1,168 @@
+// The main window's view: drawing onto the view image, repaint, resize, mouse
+// drags, the view buttons, the track bar, the timer and the View menu.
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSlider>
+#include <QTabWidget>
+
+#include "ui/image_canvas.h"
+#include "ui/mainform.h"
+#include "ui/mainform_widgets.h"
+#include "ui/program_state.h"
+#include "view/controls.h"
+#include "view/projection.h"
+
+namespace korvelan {
+
+template <class Command>
+void TMainForm::ViewCommand(Command&& command) {
+    ImageCanvas& c = canvas();
+    command(State().world, State().view, c, CurrentViewArea(), StopCm->isChecked());
+    RequestBlit();
+}
+
+void TMainForm::DrawWorld() {
+    ViewCommand([](World& world, ViewState& view, Canvas& c, const ViewArea& area, bool stopCm) {
+        korvelan::DrawWorld(world, view, c, area, stopCm);
+    });
+}
+
+void TMainForm::DrawImage() {
+    ViewCommand([](World& world, ViewState& view, Canvas& c, const ViewArea& area, bool) {
+        korvelan::DrawImage(world, view, c, area);
+    });
+}
+
+void TMainForm::RedrawView() {
+    ViewCommand(korvelan::RedrawView);
+}
+
+void TMainForm::FormPaint() {
+    ProgramState& state = State();
+    const ViewArea area = CurrentViewArea();
+    UpdateCentre(state.view, area.width, area.panelTop);
+    if (state.world.ImageMode) {
+        DrawImage();
+    } else {
+        state.names.DocumentName = state.names.StartName;
+        DrawWorld();
+        FillListing();
+    }
+}
+
+void TMainForm::FormResize() {
+    LayoutClient();
+    const ViewArea area = CurrentViewArea();
+    UpdateCentre(State().view, area.width, area.panelTop);
+    const int left = Panel1->x();
+    FName->resize(left - 2, FName->height());
+    Comment->resize(left - 2, PageControl->height() - 29);
+    PageControl->resize(left - 5, PageControl->height());
+    DaonsTable->resize(left - 7, DaonsTable->height());
+    DaonsTable->SetDefaultColWidth((left - 35) / 6);
+    RedrawView();
+    // The windowing system repaints a resized window.
+    systemPaintPending_ = true;
+}
+
+namespace {
+
+MouseGroup GroupOf(Qt::MouseButton button) {
+    return button == Qt::RightButton ? MouseGroup::Right : MouseGroup::LeftOrMiddle;
+}
+
+}  // namespace
+
+void TMainForm::FormMouseDown(Qt::MouseButton button, int x, int y) {
+    MouseDown(State().view, GroupOf(button), x, y);
+}
+
+void TMainForm::FormMouseUp(Qt::MouseButton button, int x, int y) {
+    ViewCommand([&](World& world, ViewState& view, Canvas& c, const ViewArea& area, bool stopCm) {
+        MouseUp(world, view, c, area, stopCm, GroupOf(button), x, y);
+    });
+}
+
+namespace {
+
+auto TurnBy(TurnButton button) {
+    return [button](World& world, ViewState& view, Canvas& c, const ViewArea& area, bool stopCm) {
+        TurnButtonClick(button, world, view, c, area, stopCm);
+    };
+}
+
+auto PanTo(PanDirection direction) {
+    return [direction](World& world, ViewState& view, Canvas& c, const ViewArea& area,
+                       bool stopCm) { Pan(direction, world, view, c, area, stopCm); };
+}
+
+}  // namespace
+
+void TMainForm::DaoTetaClick() {
+    ViewCommand(TurnBy(TurnButton::Teta));
+}
+void TMainForm::DaoTeta1Click() {
+    ViewCommand(TurnBy(TurnButton::Teta1));
+}
+void TMainForm::DaoPsiClick() {
+    ViewCommand(TurnBy(TurnButton::Psi));
+}
+void TMainForm::DaoPsi1Click() {
+    ViewCommand(TurnBy(TurnButton::Psi1));
+}
+void TMainForm::DaoPhiClick() {
+    ViewCommand(TurnBy(TurnButton::Phi));
+}
+void TMainForm::DaoPhi1Click() {
+    ViewCommand(TurnBy(TurnButton::Phi1));
+}
+void TMainForm::DaoStopClick() {
+    ViewCommand(StopTurnClick);
+}
+void TMainForm::DaoBackClick() {
+    ViewCommand(ZoomOutClick);
+}
+void TMainForm::DaoForvardClick() {
+    ViewCommand(ZoomInClick);
+}
+
+void TMainForm::TrackBarChange() {
+    korvelan::TrackBarChange(State().view, TrackBar->value());
+}
+
+void TMainForm::TimerTimer() {
+    // Nothing to show while not spinning: spare the trip to the screen too.
+    if (State().view.SpinOn) ViewCommand(TimerTick);
+}
+
+void TMainForm::ShowSpinClick() {
+    ViewState& view = State().view;
+    view.SpinOn = !view.SpinOn;
+    ShowSpin->setChecked(view.SpinOn);
+}
+
+void TMainForm::ShowNumbersOfPointsClick() {
+    ViewCommand(ToggleNumbers);
+    ShowNumbersOfPoints->setChecked(State().view.NumbersOn);
+}
+
+void TMainForm::MoveToCenterClick() {
+    ViewCommand(korvelan::MoveToCenter);
+}
+
+void TMainForm::Left1Click() {
+    ViewCommand(PanTo(PanDirection::Left));
+}
+void TMainForm::Right1Click() {
+    ViewCommand(PanTo(PanDirection::Right));
+}
+void TMainForm::Up1Click() {
+    ViewCommand(PanTo(PanDirection::Up));
+}
+void TMainForm::Down1Click() {
+    ViewCommand(PanTo(PanDirection::Down));
+}
+
+}  // namespace korvelan

@@ -1,0 +1,180 @@
+// The main window's own kinds of controls.
+#include "ui/mainform_widgets.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionButton>
+#include <QStyleOptionHeader>
+
+#include "ui/mainform.h"
+
+namespace korvelan {
+
+TClientArea::TClientArea(TMainForm* form) : QWidget(form), form_(form) {
+    setObjectName("Client");
+    // The view image covers what the panel does not; no background to erase first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TClientArea::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    form_->PaintClient(painter);
+}
+
+void TClientArea::mousePressEvent(QMouseEvent* event) {
+    form_->FormMouseDown(event->button(), event->position().toPoint().x(),
+                         event->position().toPoint().y());
+}
+
+void TClientArea::mouseReleaseEvent(QMouseEvent* event) {
+    form_->FormMouseUp(event->button(), event->position().toPoint().x(),
+                       event->position().toPoint().y());
+}
+
+void TClientArea::resizeEvent(QResizeEvent*) {
+    form_->FormResize();
+}
+
+TPanel::TPanel(QWidget* parent) : QWidget(parent) {
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Button);
+}
+
+void TPanel::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+}
+void TPanel::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+}
+void TPanel::mouseDoubleClickEvent(QMouseEvent* event) {
+    event->accept();
+}
+
+TCheckBox::TCheckBox(const QString& text, QWidget* parent) : QCheckBox(text, parent) {
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Button);
+}
+
+bool TCheckBox::hitButton(const QPoint& pos) const {
+    return rect().contains(pos);
+}
+
+TShape::TShape(QColor brush, QWidget* parent) : QWidget(parent), brush_(brush) {}
+
+void TShape::SetBrush(QColor brush) {
+    if (brush == brush_) return;
+    brush_ = brush;
+    update();
+}
+
+void TShape::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::black);
+    painter.setBrush(brush_);
+    // The circle of the smaller side, centred.
+    const int d = std::min(width(), height()) - 1;
+    painter.drawEllipse(QRectF((width() - d) / 2.0, (height() - d) / 2.0, d, d));
+}
+
+TClickLabel::TClickLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {}
+
+void TClickLabel::mouseDoubleClickEvent(QMouseEvent* event) {
+    event->accept();
+    emit doubleClicked();
+}
+
+int TStringGridModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kRows - 1;
+}
+
+int TStringGridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kColumns - 1;
+}
+
+QVariant TStringGridModel::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole || !index.isValid()) return {};
+    return cells_[index.row() + 1][index.column() + 1];
+}
+
+QVariant TStringGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole) return {};
+    if (orientation == Qt::Horizontal) return cells_[0][section + 1];
+    return cells_[section + 1][0];
+}
+
+Qt::ItemFlags TStringGridModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+void TStringGridModel::SetAll(Cells&& cells) {
+    cells_ = std::move(cells);
+    emit dataChanged(index(0, 0), index(kRows - 2, kColumns - 2), {Qt::DisplayRole});
+    emit headerDataChanged(Qt::Horizontal, 0, kColumns - 2);
+    emit headerDataChanged(Qt::Vertical, 0, kRows - 2);
+    emit cornerChanged();
+}
+
+TStringGrid::TStringGrid(QWidget* parent) : QTableView(parent), model_(new TStringGridModel(this)) {
+    setModel(model_);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setHighlightSections(false);
+    verticalHeader()->setHighlightSections(false);
+    verticalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    corner_ = findChild<QAbstractButton*>();
+    if (corner_) corner_->installEventFilter(this);
+    connect(model_, &TStringGridModel::cornerChanged, this, [this] {
+        if (corner_) corner_->update();
+    });
+    for (QWidget* w : {viewport(), horizontalHeader()->viewport(), verticalHeader()->viewport()}) {
+        w->installEventFilter(this);
+    }
+}
+
+void TStringGrid::SetDefaultColWidth(int width) {
+    horizontalHeader()->setDefaultSectionSize(width);
+    verticalHeader()->setFixedWidth(width);
+}
+
+void TStringGrid::SetDefaultRowHeight(int height) {
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(height);
+    horizontalHeader()->setFixedHeight(height);
+}
+
+bool TStringGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        emit gridDoubleClicked();
+        return true;
+    }
+    if (watched == corner_ && (event->type() == QEvent::MouseButtonPress ||
+                               event->type() == QEvent::MouseButtonRelease)) {
+        return true;  // the corner selects nothing
+    }
+    if (watched == corner_ && event->type() == QEvent::Paint) {
+        // The corner cell is a heading cell with a text of its own.
+        QPainter painter(corner_);
+        QStyleOptionHeader option;
+        option.initFrom(corner_);
+        option.rect = corner_->rect();
+        option.position = QStyleOptionHeader::OnlyOneSection;
+        option.text = model_->Cell(0, 0);
+        option.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+        style()->drawControl(QStyle::CE_Header, &option, &painter, corner_);
+        return true;
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+}  // namespace korvelan

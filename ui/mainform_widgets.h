@@ -1,0 +1,140 @@
+// The main window's own kinds of controls: the client area that shows the
+// view, panels, the round lamps, a label with a double click, the listing grid.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QCheckBox>
+#include <QColor>
+#include <QLabel>
+#include <QString>
+#include <QTableView>
+#include <QWidget>
+#include <array>
+
+#include "core/world.h"
+
+namespace korvelan {
+
+class TMainForm;
+
+// The client area: paints the view image and passes mouse presses and
+// releases that no control took to the window's handlers.
+class TClientArea : public QWidget {
+    Q_OBJECT
+public:
+    explicit TClientArea(TMainForm* form);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    TMainForm* form_;
+};
+
+// A panel with the button face: mouse clicks on it stay on it.
+class TPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit TPanel(QWidget* parent);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+};
+
+// A check box that toggles wherever it is clicked, as wide as it is.
+class TCheckBox : public QCheckBox {
+    Q_OBJECT
+public:
+    TCheckBox(const QString& text, QWidget* parent);
+
+protected:
+    bool hitButton(const QPoint& pos) const override;
+};
+
+// A circle with a fill colour.
+class TShape : public QWidget {
+    Q_OBJECT
+public:
+    TShape(QColor brush, QWidget* parent);
+    QColor Brush() const { return brush_; }
+    void SetBrush(QColor brush);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor brush_;
+};
+
+// A label that reports double clicks.
+class TClickLabel : public QLabel {
+    Q_OBJECT
+public:
+    TClickLabel(const QString& text, QWidget* parent);
+
+signals:
+    void doubleClicked();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+};
+
+// The texts of a string grid of 6 columns and 49 rows; row 0 and column 0 are
+// the headings.
+class TStringGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    static constexpr int kColumns = 6;
+    static constexpr int kRows = GravonCount + 1;
+    using Cells = std::array<std::array<QString, kColumns>, kRows>;
+
+    using QAbstractTableModel::QAbstractTableModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    const QString& Cell(int col, int row) const { return cells_[row][col]; }
+    // Replaces every cell and tells the views once.
+    void SetAll(Cells&& cells);
+
+signals:
+    void cornerChanged();
+
+private:
+    Cells cells_;
+};
+
+// The grid: the value cells scroll, the heading row and column stay; the
+// corner cell shows its text too. Read-only; a double click anywhere on it,
+// headings included, is reported.
+class TStringGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit TStringGrid(QWidget* parent);
+
+    const QString& Cells(int col, int row) const { return model_->Cell(col, row); }
+    void SetAll(TStringGridModel::Cells&& cells) { model_->SetAll(std::move(cells)); }
+    // Width of every column, the heading column included.
+    void SetDefaultColWidth(int width);
+    void SetDefaultRowHeight(int height);
+
+signals:
+    void gridDoubleClicked();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    TStringGridModel* model_;
+    QWidget* corner_ = nullptr;
+};
+
+}  // namespace korvelan
