@@ -19,8 +19,10 @@ constexpr SpiralStep kSpiralSteps[] = {
 };
 
 void BuildTetraSpiral(World& world) {
-    // The builder's own value of pi/3, not the nearest value to the true pi/3.
-    const Extended80 piThird = 1.0471975511965979L;
+    // pi/3 rounded once, to the nearest Extended80 (1.0471975511965979 shown to
+    // 17 digits). Only this value makes r the nearest to 1/sqrt(3) and the ratio
+    // below exactly 0.5 once narrowed to a double; the 17-digit decimal would not.
+    const Extended80 piThird = 1.047197551196597746154214461093167628L;
     const Extended80 r = 0.5L / std::sin(piThird);
     const Extended80 h = std::sqrt(1.0L - 0.5L * 0.5L);
     const Extended80 s = std::sqrt(h * h - 0.5L * 0.5L);

@@ -101,6 +101,10 @@ TEST(BuildFigure, TetraSpiralMatchesTheTableAndTouchesOnlyShownPositions) {
         EXPECT_EQ(TenDecimals(w.ShownY[k]), TenDecimals(want[k - 1][1]));
         EXPECT_EQ(TenDecimals(w.ShownZ[k]), TenDecimals(want[k - 1][2]));
     }
+    // The ratio handed to DividePoint is exactly 0.5: then P7.x is 0.5, the
+    // centroid of face 6-2-7 has x = (0.5 * 0.5 + 0.75) / 1.5, and P8.x twice that.
+    EXPECT_EQ(w.ShownX[7], 0.5L);
+    EXPECT_EQ(w.ShownX[8], ((0.5L * 0.5L + 0.75L) / 1.5L) * 2);
     for (int k = 20; k <= GravonCount; ++k) {
         EXPECT_EQ(w.ShownX[k], 0);
         EXPECT_EQ(w.ShownY[k], 0);

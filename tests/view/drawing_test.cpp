@@ -170,7 +170,7 @@ TEST_F(WorldFixture, CmMarkIsTheWeightedMeanOfSlotsOneThreeFiveSeven) {
 TEST_F(WorldFixture, WithoutGravonOneTheMarkStaysAndIsStillDrawn) {
     view.CmScreenX = 17;
     view.CmScreenY = 9;
-    DrawWorld(world, view, canvas, area, /*stopCm=*/false);
+    DrawWorld(world, view, canvas, area, /*stopCm=*/false);  // no gravon at all
     EXPECT_EQ(view.CmScreenX, 17);
     EXPECT_EQ(view.CmScreenY, 9);
     ExpectSquare(17, 9, kWhite);
@@ -179,6 +179,14 @@ TEST_F(WorldFixture, WithoutGravonOneTheMarkStaysAndIsStillDrawn) {
     ASSERT_EQ(canvas.texts.size(), 1u);
     EXPECT_EQ(canvas.texts[0].x, 19);
     EXPECT_EQ(canvas.texts[0].y, 11);
+
+    Put(3, 1, 0, 0, 2);  // a weighty gravon 3 does not move it either
+    canvas.Reset();
+    DrawWorld(world, view, canvas, area, /*stopCm=*/false);
+    EXPECT_EQ(view.CmScreenX, 17);
+    EXPECT_EQ(view.CmScreenY, 9);
+    ExpectSquare(17, 9, kWhite);
+    ExpectSquare(90, 40, kLime);
 }
 
 TEST_F(WorldFixture, UndefinedCmMeanKeepsTheMarkAndRaisesNoFault) {
@@ -264,6 +272,11 @@ TEST_F(ImageFixture, EdgesInTheirColoursTheLaterOnTop) {
     EXPECT_EQ(canvas.At(215, 126), kRed);    // half way along P3-P1
     EXPECT_EQ(canvas.At(261, 100), kWhite);  // P2-P10, white
     EXPECT_EQ(canvas.At(262, 100), kWhite);
+    // P10-P16 runs along y = 89 from x = 319 to 379; P17-P18 crosses it at 349,
+    // and P15-P16, drawn right after it, ends on its last pixel.
+    for (int x = 321; x < 379; ++x) {
+        EXPECT_EQ(canvas.At(x, 89), x == 349 || x == 378 ? kRed : kWhite) << x;
+    }
     EXPECT_TRUE(canvas.texts.empty());
     for (int k = 20; k <= GravonCount; ++k) EXPECT_EQ(world.ShownX[k], 7);
 }

@@ -29,10 +29,13 @@ void Multiply(const Matrix& a, const Matrix& b, Matrix& out) {
 }
 
 TEST(ComputeMatrix, EntriesAreGroupedAsTheirFormulasAndEqualRxRyRz) {
-    const Extended80 angles[][3] = {
-        {0.3L, -1.1L, 2.5L}, {-0.7L, 0.4L, 0.05L}, {3.0L, 2.0L, -6.0L}, {1e3L, -2e2L, 7L}};
-    for (const auto& a : angles) {
-        const Extended80 t = a[0], p = a[1], f = a[2];
+    // A grid of angles: a regrouped product shows up in a sixth of the entries.
+    for (int g = 0; g < 125; ++g) {
+        // Read back through volatile so that the compiler cannot fold sinl and
+        // cosl of known angles into values the library would not give.
+        volatile Extended80 angles[3] = {-3 + 0.37L * (g % 5), -3.1L + 0.41L * (g / 5 % 5),
+                                         -2.9L + 0.43L * (g / 25) + (g == 124 ? 1e3L : 0)};
+        const Extended80 t = angles[0], p = angles[1], f = angles[2];
         ViewState view;
         ComputeMatrix(view, t, p, f);
         const auto& m = view.RotationMatrix;
@@ -54,8 +57,9 @@ TEST(ComputeMatrix, EntriesAreGroupedAsTheirFormulasAndEqualRxRyRz) {
         Multiply(rxy, rz, product);
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j) {
-                EXPECT_EQ(m[i][j], want[i][j]) << i << j;
-                EXPECT_NEAR(m[i][j], product[i][j], 1e-17L) << i << j;
+                ASSERT_EQ(m[i][j], want[i][j])
+                    << t << " " << p << " " << f << " M" << i + 1 << j + 1;
+                ASSERT_NEAR(m[i][j], product[i][j], 1e-17L) << i << j;
             }
     }
 }
