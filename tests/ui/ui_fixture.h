@@ -1,0 +1,173 @@
+// A fresh program per test: its own start-file folder, recording dialogs, the
+// state back to zero and the three windows created anew.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <cstdlib>
+#include <deque>
+#include <functional>
+#include <string>
+
+#include "core/world.h"
+#include "documents/documents.h"
+#include "documents/world_file.h"
+#include "documents/world_record.h"
+#include "ui/aboutbox.h"
+#include "ui/dialogs.h"
+#include "ui/editdlg.h"
+#include "ui/mainform.h"
+#include "ui/program_state.h"
+#include "ui/windows.h"
+
+namespace korvelan::testing {
+
+// Records what would have been shown and answers from scripts.
+class FakeDialogs : public Dialogs {
+public:
+    QStringList errors;
+    QStringList informations;
+    QStringList questions;
+    QStringList helpFiles;
+    // Names the file dialogs return, first to last; none left means Cancel.
+    std::deque<QString> openAnswers;
+    std::deque<QString> saveAnswers;
+    // Answers of the confirmations, first to last; none left means No.
+    std::deque<bool> confirmAnswers;
+    // The filters and suffixes the file dialogs were given.
+    QStringList filters;
+    QStringList suffixes;
+
+    QString openFileName(QWidget*, const QString& filter, const QString& suffix) override {
+        filters << filter;
+        suffixes << suffix;
+        return Next(openAnswers);
+    }
+    QString saveFileName(QWidget*, const QString& filter, const QString& suffix) override {
+        filters << filter;
+        suffixes << suffix;
+        return Next(saveAnswers);
+    }
+    void error(QWidget*, const QString& text) override { errors << text; }
+    void information(QWidget*, const QString& text) override { informations << text; }
+    bool confirm(QWidget*, const QString& text) override {
+        questions << text;
+        if (confirmAnswers.empty()) return false;
+        const bool answer = confirmAnswers.front();
+        confirmAnswers.pop_front();
+        return answer;
+    }
+    void showHelp(QWidget*, const QString& name) override { helpFiles << name; }
+
+private:
+    static QString Next(std::deque<QString>& answers) {
+        if (answers.empty()) return {};
+        QString answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+};
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder_.isValid());
+        ::setenv("XDG_STATE_HOME", folder_.filePath("state").toUtf8().constData(), 1);
+        SetDialogs(&dialogs);
+        ResetState();
+        RecordBuffer().fill(0);
+    }
+
+    void TearDown() override {
+        if (form) form->onPassDone = nullptr;
+        delete MainForm;  // the dialogs are its children
+        MainForm = nullptr;
+        EditDlg = nullptr;
+        AboutBox = nullptr;
+        form = nullptr;
+        QCoreApplication::processEvents();
+        SetDialogs(nullptr);
+        ::unsetenv("XDG_STATE_HOME");
+    }
+
+    // Program start: the three windows in their order, the main one shown.
+    TMainForm* StartProgram() {
+        MainForm = new TMainForm;
+        EditDlg = new TEditDlg(MainForm);
+        AboutBox = new TAboutBox(MainForm);
+        form = MainForm;
+        form->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
+        QApplication::setActiveWindow(form);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
+        QCoreApplication::processEvents();
+        return form;
+    }
+
+    // A full path inside the test's folder.
+    std::string Path(const std::string& name) const {
+        return folder_.filePath(QString::fromStdString(name)).toStdString();
+    }
+
+    static void SaveWorld(const std::string& path, const World& world) {
+        WorldRecord record{};
+        PackWorld(world, record);
+        WriteWorldFile(path, record);
+    }
+
+    // A start file naming a world file that holds `world`.
+    void StartWith(const World& world, const std::string& name = "start.gwo") {
+        SaveWorld(Path(name), world);
+        WriteStartFile(Path(name));
+    }
+
+    // Presses Go and lets the run make `passes` passes: Stop is clicked in the
+    // event processing of the last one. Returns when the run loop has ended.
+    void RunPasses(int passes, std::function<void(int pass)> between = {}) {
+        int done = 0;
+        form->onPassDone = [&, passes] {
+            ++done;
+            if (between) between(done);
+            if (done == passes) ClickLater(form->Go);
+        };
+        QTest::mouseClick(form->Go, Qt::LeftButton);
+        form->onPassDone = nullptr;
+        EXPECT_EQ(done, passes);
+    }
+
+    // A click handled in the next event processing, as if the user made it.
+    void ClickLater(QWidget* widget) {
+        QTimer::singleShot(0, form, [widget] { QTest::mouseClick(widget, Qt::LeftButton); });
+    }
+
+    FakeDialogs dialogs;
+    TMainForm* form = nullptr;
+
+private:
+    QTemporaryDir folder_;
+};
+
+// One present gravon with its copies in step.
+inline void PlaceGravon(World& world, GravonIndex k, Extended80 a, Extended80 b, Extended80 x,
+                        Extended80 y, Extended80 z, Extended80 v = 0, Extended80 u = 0,
+                        Extended80 w = 0) {
+    world.Present[k] = 1;
+    world.A[k] = a;
+    world.B[k] = b;
+    world.X[k] = x;
+    world.Y[k] = y;
+    world.Z[k] = z;
+    world.V[k] = v;
+    world.U[k] = u;
+    world.W[k] = w;
+    SyncCopies(world, k);
+}
+
+}  // namespace korvelan::testing

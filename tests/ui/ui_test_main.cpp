@@ -1,0 +1,17 @@
+// The window tests run inside one application object on the offscreen platform.
+#include <gtest/gtest.h>
+
+#include <QLocale>
+#include <cstdlib>
+
+#include "ui/application.h"
+
+int main(int argc, char** argv) {
+    // Listing the tests needs no display either.
+    if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::testing::InitGoogleTest(&argc, argv);
+    korvelan::Application app(argc, argv);
+    // Numbers are written and read with '.' whatever the machine's locale.
+    QLocale::setDefault(QLocale::c());
+    return RUN_ALL_TESTS();
+}
