@@ -1,0 +1,144 @@
+// The sample worlds: what the generator writes reads back as built, and each
+// world does what its name promises when run with the window's start settings.
+#include "data/samples.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "core/step.h"
+#include "documents/documents.h"
+#include "documents/world_file.h"
+#include "documents/world_record.h"
+
+namespace korvelan {
+namespace {
+
+class SamplesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "korvelan-samples-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    const SampleWorld& Sample(const std::string& fileName) {
+        for (const SampleWorld& s : SampleWorlds()) {
+            if (fileName == s.fileName) return s;
+        }
+        ADD_FAILURE() << "no sample " << fileName;
+        return SampleWorlds()[0];
+    }
+
+    // The world as Open would load it from the written file.
+    World Load(const SampleWorld& sample) {
+        WorldRecord record{};
+        ReadWorldFile(WriteSample(sample, folder_), record);
+        World world{};
+        UnpackWorld(record, world);
+        return world;
+    }
+
+    std::string folder_;
+};
+
+TEST_F(SamplesTest, WrittenFilesHoldTheBuiltWorldAndTheCommentary) {
+    ASSERT_EQ(SampleWorlds().size(), 3u);
+    for (const SampleWorld& sample : SampleWorlds()) {
+        SCOPED_TRACE(sample.fileName);
+        World built{};
+        sample.build(built);
+        WorldRecord expected{};
+        PackWorld(built, expected);
+
+        const std::string path = WriteSample(sample, folder_);
+        EXPECT_EQ(std::filesystem::file_size(path), kWorldRecordSize);
+        WorldRecord read{};
+        ReadWorldFile(path, read);
+        EXPECT_EQ(std::memcmp(read.data(), expected.data(), kWorldRecordSize), 0);
+        EXPECT_GT(built.Dt, 0) << "a sample must run as soon as Go is pressed";
+
+        std::string commentary;
+        ASSERT_TRUE(ReadTextFile(CommentFileName(path), commentary));
+        EXPECT_EQ(commentary, sample.commentary);
+    }
+}
+
+Extended80 Distance(const World& w, int i, int j) {
+    const Extended80 dx = w.X[i] - w.X[j], dy = w.Y[i] - w.Y[j], dz = w.Z[i] - w.Z[j];
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// Runs passes with the main window's start settings (PE, Blockade on, Cool off)
+// until done says so or the passes run out; returns the passes made.
+int RunPasses(World& world, int passes, const std::function<bool(const World&)>& done = {}) {
+    PassSettings settings;
+    std::int32_t count = 0;
+    for (int pass = 0; pass < passes; ++pass) {
+        RunPass(world, settings, count);
+        if (done && done(world)) return pass + 1;
+    }
+    return passes;
+}
+
+TEST_F(SamplesTest, EasySquareMovesAtOnce) {
+    World world = Load(Sample("easy-square.gwo"));
+    const World start = world;
+    RunPasses(world, 100);
+    for (int k = 1; k <= 4; ++k) {
+        ASSERT_TRUE(world.Present[k]);
+        const Extended80 dx = world.X[k] - start.X[k], dz = world.Z[k] - start.Z[k];
+        EXPECT_GT(std::sqrt(dx * dx + dz * dz), 0.01L) << "gravon " << k;
+    }
+}
+
+TEST_F(SamplesTest, RingHoldsTogether) {
+    World world = Load(Sample("ring.gwo"));
+    const Extended80 startRadius = Distance(world, 1, 7);
+    Extended80 least = startRadius, most = startRadius;
+    RunPasses(world, 20000, [&](const World& w) {
+        for (int k = 1; k <= 6; ++k) {
+            least = std::min(least, Distance(w, k, 7));
+            most = std::max(most, Distance(w, k, 7));
+        }
+        return false;
+    });
+    for (int k = 1; k <= 7; ++k) EXPECT_TRUE(world.Present[k]) << k;
+    EXPECT_GT(least, 0.8L * startRadius);
+    EXPECT_LT(most, 1.2L * startRadius);
+    // It breathes: a frozen ring would also pass the bounds.
+    EXPECT_GT(most - least, 0.05L);
+    // Rounding lets the symmetric ring wobble after some 15000 passes; the centre
+    // then moves a little, but stays near the origin rather than drifting off.
+    EXPECT_LT(std::hypot(std::hypot(world.X[7], world.Y[7]), world.Z[7]), 0.4L * startRadius);
+}
+
+TEST_F(SamplesTest, PairAnnihilatesWhenItMeets) {
+    World world = Load(Sample("annihilating-pair.gwo"));
+    ASSERT_TRUE(world.Present[1] && world.Present[2]);
+    const int passes = RunPasses(world, 2000, [](const World& w) { return !w.Present[1]; });
+    EXPECT_LT(passes, 2000);
+    EXPECT_FALSE(world.Present[1]);
+    EXPECT_FALSE(world.Present[2]);
+    EXPECT_LT(std::fabs(world.X[1] - world.X[2]), world.AnnihilationDistance);
+}
+
+TEST_F(SamplesTest, PairDoesNotMeetWithoutAnnihilation) {
+    // Guards the pair's numbers: with the switch off the two fly through each
+    // other, so it is the annihilation, not a stop, that ends them.
+    World world = Load(Sample("annihilating-pair.gwo"));
+    world.AnnihilationOn = 0;
+    RunPasses(world, 2000);
+    EXPECT_TRUE(world.Present[1] && world.Present[2]);
+    EXPECT_GT(world.X[1], world.X[2]);
+}
+
+}  // namespace
+}  // namespace korvelan
