@@ -86,8 +86,11 @@ void StartFileBody(const std::uint8_t* data, std::size_t size) {
     const std::size_t kept = comment.size() - 4;
     Check(bytes.compare(0, kept, comment, 0, kept) == 0 && kept <= bytes.size(),
           "commentary names keep the start of the name");
-    Check(bytes.size() <= 3 ? kept == bytes.size()
-                            : bytes.size() - kept >= 4 && bytes.size() - kept <= 16,
+    // Four characters are 4 to 16 bytes; a name of at most three keeps them all.
+    const std::size_t dropped = bytes.size() - kept;
+    Check(bytes.size() <= 3
+              ? dropped == 0
+              : (dropped >= 4 && dropped <= 16) || (dropped == 0 && bytes.size() <= 12),
           "commentary names drop four characters");
 }
 

@@ -245,6 +245,8 @@ void Report(const std::string& text) {
 }
 
 int Run(const Options& options) {
+    std::signal(SIGINT, Interrupt);
+    std::signal(SIGTERM, Interrupt);
     WorldRecord& record = RecordBuffer();
     try {
         ReadWorldFile(options.in, record);
@@ -266,8 +268,6 @@ int Run(const Options& options) {
     settings.step = options.step;
     settings.listVelocities = options.velocities;
 
-    std::signal(SIGINT, Interrupt);
-    std::signal(SIGTERM, Interrupt);
     int status = kExitOk;
     std::int32_t count = 0;
     csv.rows(world, count);

@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 
 #include <cmath>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <vector>
@@ -27,29 +29,32 @@ struct Outcome {
 
 class RunnerTest : public testing::TempFolderTest {
 protected:
-    Outcome Run(std::vector<std::string> args) {
+    pid_t Start(std::vector<std::string> args) {
         args.insert(args.begin(), KORVELAN_RUN_PATH);
         std::vector<char*> argv;
         for (auto& arg : args) argv.push_back(arg.data());
         argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        const std::string outPath = Path("stdout"), errPath = Path("stderr");
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        pid_t pid;
-        Outcome outcome;
+        posix_spawn_file_actions_addopen(&actions, 1, Path("stdout").c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, Path("stderr").c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = -1;
         EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
         posix_spawn_file_actions_destroy(&actions);
+        return pid;
+    }
+    Outcome Finish(pid_t pid) {
         int status = 0;
         ::waitpid(pid, &status, 0);
+        Outcome outcome;
         outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        outcome.out = ReadBytes(outPath);
-        outcome.err = ReadBytes(errPath);
+        outcome.out = ReadBytes(Path("stdout"));
+        outcome.err = ReadBytes(Path("stderr"));
         return outcome;
     }
+    Outcome Run(std::vector<std::string> args) { return Finish(Start(std::move(args))); }
 
     // Writes the world, with gap bytes 11 22 33, as a world file.
     std::string WriteWorld(const std::string& name, const World& world) {
@@ -225,6 +230,29 @@ TEST_F(RunnerTest, AFaultReportsItsPassAndSavesTheLastFinishedOne) {
     EXPECT_EQ(saved.X[2], 0);
     EXPECT_EQ(saved.X[4], 0);
     EXPECT_EQ(saved.V[2], 1);
+}
+
+// Interrupting a long run ends it after the pass in progress and still saves.
+TEST_F(RunnerTest, AnInterruptedRunSavesItsLastPass) {
+    World world;
+    world.Dt = 1;
+    world.Present[1] = 1;
+    world.A[1] = 1;
+    world.V[1] = 1;  // alone, so it moves one unit per pass
+    const std::string in = WriteWorld("in.gwo", world);
+    const pid_t pid = Start({"--steps", "2000000000", "--every", "1000", "--csv", Path("run.csv"),
+                             in, Path("out.gwo")});
+    // Rows reach the file once the run is well under way.
+    for (int wait = 0; wait < 1000 && ReadBytes(Path("run.csv")).empty(); ++wait) ::usleep(10000);
+    ::kill(pid, SIGINT);
+    const Outcome outcome = Finish(pid);
+    EXPECT_EQ(outcome.status, 130);
+    long passes = 0;
+    ASSERT_EQ(std::sscanf(outcome.err.c_str(), "korvelan-run: interrupted after pass %ld", &passes),
+              1)
+        << outcome.err;
+    EXPECT_GT(passes, 0);
+    EXPECT_EQ(LoadWorld(Path("out.gwo")).X[1], passes);
 }
 
 TEST_F(RunnerTest, UsageAndFileErrors) {
