@@ -169,6 +169,18 @@ TEST_F(WorldFileTest, WriteThroughALinkKeepsTheLink) {
     EXPECT_EQ(ReadBytes(Path("real.gwo")), std::string(kWorldRecordSize, '\0'));
 }
 
+// Where no new file can be made, a writable file is still written, in place.
+TEST_F(WorldFileTest, WritesAWritableFileInALockedFolder) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root may create files in any folder";
+    std::filesystem::create_directory(Path("locked"));
+    WriteBytes(Path("locked/w.gwo"), "old");
+    ASSERT_EQ(::chmod(Path("locked").c_str(), 0555), 0);
+    WorldRecord record{};
+    record[0] = 1;
+    WriteWorldFile(Path("locked/w.gwo"), record);
+    EXPECT_EQ(ReadBytes(Path("locked/w.gwo")), AsString(record));
+}
+
 // Whatever stops a write, the file that was there stays whole.
 TEST_F(WorldFileTest, AFailedWriteLeavesTheOldFileWhole) {
     const std::string old = RecordBytes(42);
