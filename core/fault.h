@@ -12,10 +12,30 @@ namespace korvelan {
 
 inline constexpr int kFaultFlags = FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW;
 
-inline void ClearFaults() { std::feclearexcept(kFaultFlags); }
+// The compiler does not see the status flags as state: a barrier keeps the
+// arithmetic whose results are in memory on its side of a clear or a test.
+inline void FaultBarrier() {
+    asm volatile("" ::: "memory");
+}
+
+inline void ClearFaults() {
+    FaultBarrier();
+    std::feclearexcept(kFaultFlags);
+    FaultBarrier();
+}
 
 // True when a fault flag is raised.
-inline bool FaultRaised() { return std::fetestexcept(kFaultFlags) != 0; }
+inline bool FaultRaised() {
+    FaultBarrier();
+    return std::fetestexcept(kFaultFlags) != 0;
+}
+
+// Makes v be computed, and kept in memory, before whatever follows: a result
+// that lives only in a register could otherwise be computed after the test.
+template <class T>
+inline void Settle(const T& v) {
+    asm volatile("" : : "m"(v) : "memory");
+}
 
 // Throws ArithmeticFault for a raised flag (division by zero first, then invalid,
 // then overflow); does nothing otherwise.

@@ -9,7 +9,10 @@ namespace korvelan {
 
 enum class ForceLaw { E, PE, PES };
 
-// exp(exponent * ln(base)); every power of the laws goes through here.
+enum class Axis { X, Y, Z };
+
+// exp(exponent * ln(base)); every power of the laws goes through here, so a base
+// of 0 faults (division by zero) and a negative base is an invalid operation.
 Extended80 Power(Extended80 base, Extended80 exponent);
 
 // Component of the force that all other present gravons exert on gravon i,
@@ -25,14 +28,21 @@ Extended80 Power(Extended80 base, Extended80 exponent);
 Extended80 ForceX(const World& world, ForceLaw law, GravonIndex i);
 Extended80 ForceY(const World& world, ForceLaw law, GravonIndex i);
 Extended80 ForceZ(const World& world, ForceLaw law, GravonIndex i);
+Extended80 Force(const World& world, ForceLaw law, GravonIndex i, Axis axis);
+
+// One source's share: s with the term of source j (present, j != i) applied.
+// Force(i) is this folded over j = 1..48 from s = 0; a faulting step is replayed
+// through it so that the fault is found at its first term.
+Extended80 AddSourceTerm(const World& world, ForceLaw law, GravonIndex i, GravonIndex j, Axis axis,
+                         Extended80 s);
 
 // The constants, with exactly the bits the laws need.
 namespace constants {
-extern const Extended80 k0_1029;   // nearest to 0.1029
-extern const Extended80 k1_029;    // nearest to 1.029
-extern const Extended80 k205_8;    // one unit in the last place below the nearest to 205.8
+extern const Extended80 k0_1029;      // nearest to 0.1029
+extern const Extended80 k1_029;       // nearest to 1.029
+extern const Extended80 k205_8;       // one unit in the last place below the nearest to 205.8
 extern const Extended80 kMinus0_637;  // nearest to -0.637
-extern const Extended80 kCool;     // nearest to 0.99
+extern const Extended80 kCool;        // nearest to 0.99
 }  // namespace constants
 
 }  // namespace korvelan

@@ -1,0 +1,565 @@
+// The time step, annihilation and the world's share of a run-loop pass.
+//
+// Two steps live here. ReferenceStep evaluates the laws literally through
+// ForceX/Y/Z: for every term it recomputes the distance and every power, some of
+// them several times. Step computes each value the laws need once: per pair of
+// gravons the distance, its logarithm, r^-2 and the direction; per ordered pair
+// what depends on the source's B; per source the factors of its B. The
+// operations and their order are those of the literal terms, so the results
+// are the same bits.
+//
+// Faults: each phase clears the flags once, runs, and tests them once. When a
+// flag is up the phase's Next arrays are restored and the phase is replayed
+// literally with a test per term, which throws at the first faulting term and
+// leaves the world exactly as that evaluation does.
+#include "core/step.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "core/centre_of_mass.h"
+#include "core/fault.h"
+
+namespace korvelan {
+
+namespace {
+
+using constants::k0_1029;
+using constants::k1_029;
+using constants::k205_8;
+using constants::kMinus0_637;
+
+constexpr int kMaxPairs = GravonCount * (GravonCount - 1) / 2;
+constexpr int kAxes = 3;
+
+// The slots a phase moves and the axes it moves them along.
+struct Phase {
+    GravonIndex first;
+    GravonIndex last;
+    bool xOnly;
+};
+
+constexpr Phase kAllGravons{1, GravonCount, false};
+constexpr Phase kFree{1, GravonCount - 8, false};                 // Blockade: 1..40
+constexpr Phase kAlongX{GravonCount - 7, GravonCount - 4, true};  // Blockade: 41..44
+
+bool Moves(const World& world, const Phase& phase, GravonIndex i) {
+    return world.Present[i] != 0 && i >= phase.first && i <= phase.last;
+}
+
+// ---------------------------------------------------------------------------
+// The axis update, shared by both steps.
+
+void AxisUpdate(Extended80 force, Extended80 dt, Extended80 cooling, Extended80& nextV,
+                Extended80& nextX) {
+    const Extended80 a = force * dt;
+    nextV = cooling * nextV + a;
+    nextX = nextX + nextV * dt;
+}
+
+struct AxisArrays {
+    SlotArray& nextV;
+    SlotArray& nextX;
+};
+
+AxisArrays ArraysOf(World& world, Axis axis) {
+    switch (axis) {
+        case Axis::X:
+            return {world.NextV, world.NextX};
+        case Axis::Y:
+            return {world.NextU, world.NextY};
+        case Axis::Z:
+            break;
+    }
+    return {world.NextW, world.NextZ};
+}
+
+int AxisCount(const Phase& phase) {
+    return phase.xOnly ? 1 : kAxes;
+}
+
+// ---------------------------------------------------------------------------
+// Literal evaluation.
+
+void LiteralPhase(World& world, const StepSettings& settings, const Phase& phase) {
+    const Extended80 cooling = CoolingFactor(settings.cool);
+    for (GravonIndex i = phase.first; i <= phase.last; ++i) {
+        if (world.Present[i] == 0) continue;
+        for (int a = 0; a < AxisCount(phase); ++a) {
+            const Axis axis = static_cast<Axis>(a);
+            const Extended80 force = Force(world, settings.law, i, axis);
+            AxisArrays arrays = ArraysOf(world, axis);
+            AxisUpdate(force, world.Dt, cooling, arrays.nextV[i], arrays.nextX[i]);
+        }
+    }
+}
+
+// The literal phase with a test after every term and every update; throws at
+// the first fault. Only run after the fast path has raised a flag.
+void CheckedPhase(World& world, const StepSettings& settings, const Phase& phase) {
+    const Extended80 cooling = CoolingFactor(settings.cool);
+    for (GravonIndex i = phase.first; i <= phase.last; ++i) {
+        if (world.Present[i] == 0) continue;
+        for (int a = 0; a < AxisCount(phase); ++a) {
+            const Axis axis = static_cast<Axis>(a);
+            Extended80 force = 0;
+            for (GravonIndex j = 1; j <= GravonCount; ++j) {
+                if (world.Present[j] == 0 || j == i) continue;
+                ClearFaults();
+                force = AddSourceTerm(world, settings.law, i, j, axis, force);
+                Settle(force);
+                ThrowIfFaulted();
+            }
+            AxisArrays arrays = ArraysOf(world, axis);
+            ClearFaults();
+            const Extended80 acceleration = force * world.Dt;
+            Settle(acceleration);
+            ThrowIfFaulted();
+            const Extended80 v = cooling * arrays.nextV[i] + acceleration;
+            Settle(v);
+            ThrowIfFaulted();
+            arrays.nextV[i] = v;
+            const Extended80 x = arrays.nextX[i] + arrays.nextV[i] * world.Dt;
+            Settle(x);
+            ThrowIfFaulted();
+            arrays.nextX[i] = x;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The engine.
+
+// One ordered-pair value to compute: the part of source j's term on target i
+// that depends on r and on B[j] alone,
+//   E: exp(-B / r);  PE: Power(r, B / r);  PES: G * Power(rho, e).
+// When both gravons of a pair move and their B are the same bits, the pair's
+// two directions share it ("both").
+struct Job {
+    int pair;
+    GravonIndex target;
+    GravonIndex source;
+    bool both;
+};
+
+// Library calls are made over short arrays of arguments already in memory.
+constexpr int kChunk = 64;
+
+struct Workspace {
+    // Present gravons in slot order: the sources of every force.
+    GravonIndex present[GravonCount];
+    int presentCount;
+
+    // Unordered pairs {low, high} with at least one moving gravon. For the
+    // ordered pair (i, j) the direction u is the stored one when i < j, else its
+    // negative: (X[j] - X[i]) / r is exactly -((X[i] - X[j]) / r).
+    std::int16_t pairOf[GravonCount + 1][GravonCount + 1];
+    int pairCount;
+    GravonIndex low[kMaxPairs], high[kMaxPairs];
+    Extended80 r[kMaxPairs];
+    Extended80 logR[kMaxPairs];
+    Extended80 argument[kMaxPairs];
+    Extended80 rMinus2[kMaxPairs];       // Power(r, -2)
+    Extended80 oneMinusLogR[kMaxPairs];  // PE: 1 - ln r
+    // E, PE: Power(r, -2) * u; PES: u.
+    Extended80 direction[kAxes][kMaxPairs];
+
+    Job jobs[2 * kMaxPairs];
+    int jobCount;
+    bool isSource[GravonCount + 1];
+    Extended80 value[GravonCount + 1][GravonCount + 1];  // [target][source]
+
+    // Per source, PES: the factors of B.
+    Extended80 c0[GravonCount + 1];    // 0.1029 / B
+    Extended80 c1[GravonCount + 1];    // 1.029 / B
+    Extended80 c205[GravonCount + 1];  // 205.8 / B
+    Extended80 logC0[GravonCount + 1];
+    Extended80 argC0[GravonCount + 1];
+    Extended80 invC0[GravonCount + 1];  // Power(0.1029 / B, -1)
+
+    Extended80 force[kAxes][GravonCount + 1];
+};
+
+// The program has one world and one thread; the workspace (about 250 KB) is
+// reused by every step instead of living on the stack.
+Workspace& TheWorkspace() {
+    static Workspace workspace;
+    return workspace;
+}
+
+bool SameBits(Extended80 a, Extended80 b) {
+    return std::memcmp(&a, &b, 10) == 0;
+}
+
+void FindPairsAndJobs(const World& world, const Phase& phase, Workspace& ws) {
+    ws.presentCount = 0;
+    for (GravonIndex k = 1; k <= GravonCount; ++k) {
+        ws.isSource[k] = false;
+        if (world.Present[k] != 0) ws.present[ws.presentCount++] = k;
+    }
+    ws.pairCount = 0;
+    ws.jobCount = 0;
+    for (int m = 0; m < ws.presentCount; ++m) {
+        const GravonIndex a = ws.present[m];
+        const bool aMoves = Moves(world, phase, a);
+        for (int n = m + 1; n < ws.presentCount; ++n) {
+            const GravonIndex b = ws.present[n];
+            const bool bMoves = Moves(world, phase, b);
+            if (!aMoves && !bMoves) continue;
+            const int p = ws.pairCount++;
+            ws.pairOf[a][b] = ws.pairOf[b][a] = static_cast<std::int16_t>(p);
+            ws.low[p] = a;
+            ws.high[p] = b;
+            if (aMoves && bMoves && SameBits(world.B[a], world.B[b])) {
+                ws.jobs[ws.jobCount++] = {p, a, b, true};
+                ws.isSource[a] = ws.isSource[b] = true;
+                continue;
+            }
+            if (aMoves) {
+                ws.jobs[ws.jobCount++] = {p, a, b, false};
+                ws.isSource[b] = true;
+            }
+            if (bMoves) {
+                ws.jobs[ws.jobCount++] = {p, b, a, false};
+                ws.isSource[a] = true;
+            }
+        }
+    }
+}
+
+void PairValues(const World& world, ForceLaw law, Workspace& ws) {
+    const int count = ws.pairCount;
+    for (int p = 0; p < count; ++p) {
+        const GravonIndex i = ws.low[p], j = ws.high[p];
+        const Extended80 dx = world.X[i] - world.X[j];
+        const Extended80 dy = world.Y[i] - world.Y[j];
+        const Extended80 dz = world.Z[i] - world.Z[j];
+        const Extended80 r = std::sqrt((dx * dx + dy * dy) + dz * dz);
+        ws.r[p] = r;
+        ws.direction[0][p] = dx / r;
+        ws.direction[1][p] = dy / r;
+        ws.direction[2][p] = dz / r;
+    }
+    for (int p = 0; p < count; ++p) ws.logR[p] = std::log(ws.r[p]);
+    for (int p = 0; p < count; ++p) ws.argument[p] = -2.0L * ws.logR[p];
+    for (int p = 0; p < count; ++p) ws.rMinus2[p] = std::exp(ws.argument[p]);
+    if (law == ForceLaw::PES) return;
+    for (int p = 0; p < count; ++p) {
+        const Extended80 rMinus2 = ws.rMinus2[p];
+        ws.direction[0][p] = rMinus2 * ws.direction[0][p];
+        ws.direction[1][p] = rMinus2 * ws.direction[1][p];
+        ws.direction[2][p] = rMinus2 * ws.direction[2][p];
+        ws.oneMinusLogR[p] = 1 - ws.logR[p];
+    }
+}
+
+// PES: the factors of B of every source that acts on a moving gravon.
+void SourceFactors(const World& world, Workspace& ws) {
+    GravonIndex used[GravonCount];
+    int count = 0;
+    for (int m = 0; m < ws.presentCount; ++m) {
+        if (ws.isSource[ws.present[m]]) used[count++] = ws.present[m];
+    }
+    for (int m = 0; m < count; ++m) {
+        const GravonIndex j = used[m];
+        const Extended80 b = world.B[j];
+        ws.c0[j] = k0_1029 / b;
+        ws.c1[j] = k1_029 / b;
+        ws.c205[j] = k205_8 / b;
+    }
+    for (int m = 0; m < count; ++m) ws.logC0[used[m]] = std::log(ws.c0[used[m]]);
+    for (int m = 0; m < count; ++m) ws.argC0[used[m]] = -1.0L * ws.logC0[used[m]];
+    for (int m = 0; m < count; ++m) ws.invC0[used[m]] = std::exp(ws.argC0[used[m]]);
+}
+
+void StoreValues(Workspace& ws, const Job* job, int count, const Extended80* value) {
+    for (int k = 0; k < count; ++k) {
+        ws.value[job[k].target][job[k].source] = value[k];
+        if (job[k].both) ws.value[job[k].source][job[k].target] = value[k];
+    }
+}
+
+// E: exp(-B / r)
+void ValuesE(const World& world, Workspace& ws) {
+    for (int start = 0; start < ws.jobCount; start += kChunk) {
+        const Job* job = ws.jobs + start;
+        const int count = std::min(kChunk, ws.jobCount - start);
+        Extended80 argument[kChunk], decay[kChunk];
+        for (int k = 0; k < count; ++k) {
+            argument[k] = -world.B[job[k].source] / ws.r[job[k].pair];
+        }
+        for (int k = 0; k < count; ++k) decay[k] = std::exp(argument[k]);
+        StoreValues(ws, job, count, decay);
+    }
+}
+
+// PE: Power(r, B / r)
+void ValuesPE(const World& world, Workspace& ws) {
+    for (int start = 0; start < ws.jobCount; start += kChunk) {
+        const Job* job = ws.jobs + start;
+        const int count = std::min(kChunk, ws.jobCount - start);
+        Extended80 argument[kChunk], power[kChunk];
+        for (int k = 0; k < count; ++k) {
+            const int p = job[k].pair;
+            argument[k] = (world.B[job[k].source] / ws.r[p]) * ws.logR[p];
+        }
+        for (int k = 0; k < count; ++k) power[k] = std::exp(argument[k]);
+        StoreValues(ws, job, count, power);
+    }
+}
+
+// PES, with rho = (1.029 / B) r and sigma = (0.1029 / B) r:
+//   P = (((0.1029 / B)^-1 r^-2) (2.5 - rho^20)) (1 - ln rho)
+//   Q = (rho^18 (205.8 / B)) ln rho,  G = -0.637 (P - Q)
+//   e = (2.5 - rho^20) sigma^-1,  value = G rho^e
+void ValuesPES(Workspace& ws) {
+    for (int start = 0; start < ws.jobCount; start += kChunk) {
+        const Job* job = ws.jobs + start;
+        const int count = std::min(kChunk, ws.jobCount - start);
+        Extended80 rho[kChunk], sigma[kChunk], logRho[kChunk], logSigma[kChunk];
+        Extended80 argument20[kChunk], argument18[kChunk], argumentSigma[kChunk];
+        Extended80 rho20[kChunk], rho18[kChunk], sigmaInverse[kChunk];
+        Extended80 g[kChunk], argumentE[kChunk], power[kChunk];
+        for (int k = 0; k < count; ++k) {
+            const GravonIndex j = job[k].source;
+            const Extended80 r = ws.r[job[k].pair];
+            rho[k] = ws.c1[j] * r;
+            sigma[k] = ws.c0[j] * r;
+        }
+        for (int k = 0; k < count; ++k) logRho[k] = std::log(rho[k]);
+        for (int k = 0; k < count; ++k) logSigma[k] = std::log(sigma[k]);
+        for (int k = 0; k < count; ++k) {
+            argument20[k] = 20.0L * logRho[k];
+            argument18[k] = 18.0L * logRho[k];
+            argumentSigma[k] = -1.0L * logSigma[k];
+        }
+        for (int k = 0; k < count; ++k) rho20[k] = std::exp(argument20[k]);
+        for (int k = 0; k < count; ++k) rho18[k] = std::exp(argument18[k]);
+        for (int k = 0; k < count; ++k) sigmaInverse[k] = std::exp(argumentSigma[k]);
+        for (int k = 0; k < count; ++k) {
+            const GravonIndex j = job[k].source;
+            const Extended80 p =
+                ((ws.invC0[j] * ws.rMinus2[job[k].pair]) * (2.5L - rho20[k])) * (1 - logRho[k]);
+            const Extended80 q = (rho18[k] * ws.c205[j]) * logRho[k];
+            g[k] = kMinus0_637 * (p - q);
+            const Extended80 e = (2.5L - rho20[k]) * sigmaInverse[k];
+            argumentE[k] = e * logRho[k];
+        }
+        for (int k = 0; k < count; ++k) power[k] = std::exp(argumentE[k]);
+        for (int k = 0; k < count; ++k) power[k] = g[k] * power[k];
+        StoreValues(ws, job, count, power);
+    }
+}
+
+struct Direction {
+    Extended80 x, y, z;
+};
+
+Direction DirectionOf(const Workspace& ws, GravonIndex i, GravonIndex j) {
+    const int p = ws.pairOf[i][j];
+    const Direction d{ws.direction[0][p], ws.direction[1][p], ws.direction[2][p]};
+    if (j < i) return {-d.x, -d.y, -d.z};
+    return d;
+}
+
+// The sums over the sources in slot order, one per axis, as the laws write them:
+//   E:   s -= (((r^-2 u) A) B) exp(-B / r)
+//   PE:  s += ((((r^-2 u) A) B) Power(r, B / r)) (1 - ln r)
+//   PES: s -= (u A) (G rho^e)
+void SumForces(const World& world, ForceLaw law, GravonIndex i, Workspace& ws) {
+    Extended80 sx = 0, sy = 0, sz = 0;
+    const Extended80* value = ws.value[i];
+    for (int m = 0; m < ws.presentCount; ++m) {
+        const GravonIndex j = ws.present[m];
+        if (j == i) continue;
+        const Extended80 a = world.A[j];
+        const Direction d = DirectionOf(ws, i, j);
+        switch (law) {
+            case ForceLaw::E: {
+                const Extended80 b = world.B[j];
+                sx = sx - ((d.x * a) * b) * value[j];
+                sy = sy - ((d.y * a) * b) * value[j];
+                sz = sz - ((d.z * a) * b) * value[j];
+                break;
+            }
+            case ForceLaw::PE: {
+                const Extended80 b = world.B[j];
+                const Extended80 slope = ws.oneMinusLogR[ws.pairOf[i][j]];
+                sx = sx + (((d.x * a) * b) * value[j]) * slope;
+                sy = sy + (((d.y * a) * b) * value[j]) * slope;
+                sz = sz + (((d.z * a) * b) * value[j]) * slope;
+                break;
+            }
+            case ForceLaw::PES:
+                sx = sx - (d.x * a) * value[j];
+                sy = sy - (d.y * a) * value[j];
+                sz = sz - (d.z * a) * value[j];
+                break;
+        }
+    }
+    ws.force[0][i] = sx;
+    ws.force[1][i] = sy;
+    ws.force[2][i] = sz;
+}
+
+void EnginePhase(World& world, const StepSettings& settings, const Phase& phase) {
+    Workspace& ws = TheWorkspace();
+    FindPairsAndJobs(world, phase, ws);
+    PairValues(world, settings.law, ws);
+    switch (settings.law) {
+        case ForceLaw::E:
+            ValuesE(world, ws);
+            break;
+        case ForceLaw::PE:
+            ValuesPE(world, ws);
+            break;
+        case ForceLaw::PES:
+            SourceFactors(world, ws);
+            ValuesPES(ws);
+            break;
+    }
+
+    // Forces first: they read X, Y, Z only, which the axis updates leave alone.
+    for (GravonIndex i = phase.first; i <= phase.last; ++i) {
+        if (world.Present[i] != 0) SumForces(world, settings.law, i, ws);
+    }
+    const Extended80 cooling = CoolingFactor(settings.cool);
+    for (GravonIndex i = phase.first; i <= phase.last; ++i) {
+        if (world.Present[i] == 0) continue;
+        AxisUpdate(ws.force[0][i], world.Dt, cooling, world.NextV[i], world.NextX[i]);
+        if (phase.xOnly) continue;
+        AxisUpdate(ws.force[1][i], world.Dt, cooling, world.NextU[i], world.NextY[i]);
+        AxisUpdate(ws.force[2][i], world.Dt, cooling, world.NextW[i], world.NextZ[i]);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Phases and copies.
+
+struct NextArrays {
+    SlotArray x, y, z, v, u, w;
+};
+
+void SaveNext(const World& world, NextArrays& saved) {
+    std::memcpy(saved.x, world.NextX, sizeof saved.x);
+    std::memcpy(saved.y, world.NextY, sizeof saved.y);
+    std::memcpy(saved.z, world.NextZ, sizeof saved.z);
+    std::memcpy(saved.v, world.NextV, sizeof saved.v);
+    std::memcpy(saved.u, world.NextU, sizeof saved.u);
+    std::memcpy(saved.w, world.NextW, sizeof saved.w);
+}
+
+void RestoreNext(World& world, const NextArrays& saved) {
+    std::memcpy(world.NextX, saved.x, sizeof saved.x);
+    std::memcpy(world.NextY, saved.y, sizeof saved.y);
+    std::memcpy(world.NextZ, saved.z, sizeof saved.z);
+    std::memcpy(world.NextV, saved.v, sizeof saved.v);
+    std::memcpy(world.NextU, saved.u, sizeof saved.u);
+    std::memcpy(world.NextW, saved.w, sizeof saved.w);
+}
+
+using FastPhase = void (*)(World&, const StepSettings&, const Phase&);
+
+// Runs a phase with one flag test; on a fault replays it term by term, which
+// throws. A flag that the replay does not reproduce (the fast path never
+// computes more than the literal one, so this is only a safeguard) leaves the
+// replay's result, which is the literal one.
+void GuardedPhase(World& world, const StepSettings& settings, const Phase& phase, FastPhase fast) {
+    NextArrays saved;
+    SaveNext(world, saved);
+    ClearFaults();
+    fast(world, settings, phase);
+    if (!FaultRaised()) return;
+    RestoreNext(world, saved);
+    CheckedPhase(world, settings, phase);
+}
+
+void CopyBack(World& world, const Phase& phase) {
+    for (GravonIndex i = phase.first; i <= phase.last; ++i) {
+        if (world.Present[i] == 0) continue;
+        world.X[i] = world.NextX[i];
+        world.V[i] = world.NextV[i];
+        world.ShownX[i] = world.NextX[i];
+        if (phase.xOnly) continue;
+        world.Y[i] = world.NextY[i];
+        world.U[i] = world.NextU[i];
+        world.Z[i] = world.NextZ[i];
+        world.W[i] = world.NextW[i];
+        world.ShownY[i] = world.NextY[i];
+        world.ShownZ[i] = world.NextZ[i];
+    }
+}
+
+// Blockade off: everyone from the old positions. Blockade on: 1..40 first; then
+// 41..44 along x, feeling 1..40 where they have just moved to; 45..48 stay.
+void RunStep(World& world, const StepSettings& settings, FastPhase fast) {
+    if (!settings.blockade) {
+        GuardedPhase(world, settings, kAllGravons, fast);
+        CopyBack(world, kAllGravons);
+        return;
+    }
+    GuardedPhase(world, settings, kFree, fast);
+    CopyBack(world, kFree);
+    GuardedPhase(world, settings, kAlongX, fast);
+    CopyBack(world, kAlongX);
+}
+
+bool Annihilates(const World& world, GravonIndex i, GravonIndex k) {
+    if (i == k || world.Present[i] == 0 || world.Present[k] == 0) return false;
+    if ((i + k) % 2 == 0) return false;  // one odd, one even
+    if (std::fabs(world.A[i] - world.A[k]) != 0 || std::fabs(world.B[i] - world.B[k]) != 0) {
+        return false;
+    }
+    const Extended80 d = world.AnnihilationDistance;
+    return std::fabs(world.X[i] - world.X[k]) < d && std::fabs(world.Y[i] - world.Y[k]) < d &&
+           std::fabs(world.Z[i] - world.Z[k]) < d;
+}
+
+}  // namespace
+
+Extended80 CoolingFactor(bool cool) {
+    return cool ? constants::kCool : 1.0L;
+}
+
+void ReferenceStep(World& world, const StepSettings& settings) {
+    RunStep(world, settings, LiteralPhase);
+}
+
+void Step(World& world, const StepSettings& settings) {
+    RunStep(world, settings, EnginePhase);
+}
+
+void Annihilate(World& world) {
+    if (world.AnnihilationOn == 0) return;
+    for (GravonIndex k = 1; k <= GravonCount; ++k) {
+        for (GravonIndex i = 1; i <= GravonCount; ++i) {
+            if (!Annihilates(world, i, k)) continue;
+            world.Present[i] = 0;
+            world.Present[k] = 0;
+        }
+    }
+}
+
+void RunPass(World& world, const PassSettings& settings, std::int32_t& count) {
+    // The count wraps like the 32-bit counter it is instead of overflowing.
+    const auto next = static_cast<std::int32_t>(static_cast<std::uint32_t>(count) + 1u);
+    Step(world, settings.step);
+    UpdateLiveCentreOfMass(world, settings.listVelocities);
+    Annihilate(world);
+    world.StepCount = next;
+    count = next;
+}
+
+void ClearVelocities(World& world) {
+    for (GravonIndex k = 1; k <= GravonCount; ++k) {
+        world.V[k] = 0;
+        world.U[k] = 0;
+        world.W[k] = 0;
+        world.NextV[k] = 0;
+        world.NextU[k] = 0;
+        world.NextW[k] = 0;
+    }
+}
+
+}  // namespace korvelan
