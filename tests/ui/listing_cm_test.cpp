@@ -1,0 +1,144 @@
+// The listing's texts and its two modes, and the centre-of-mass controls:
+// the live display, StopReset, OnlyReset and the calculation from the listing.
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <cmath>
+
+#include "core/number_text.h"
+#include "ui/mainform_widgets.h"
+#include "ui_fixture.h"
+
+namespace korvelan::testing {
+namespace {
+
+class ListingTest : public WindowTest {
+protected:
+    QStringList Row(int row) {
+        QStringList cells;
+        for (int col = 0; col < 6; ++col) cells << form->ListingCell(col, row);
+        return cells;
+    }
+    void DoubleClickGrid() {
+        QTest::mouseDClick(form->DaonsTable->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+    }
+};
+
+TEST_F(ListingTest, ShowsNumbersInTheGeneralFormatAndEmptySlotsEmpty) {
+    World world;
+    PlaceGravon(world, 1, 0.00001L, 0.0001L, 1e15L, -1.5e20L, 0.5L, 0.25L, -2, 1e-5L);
+    PlaceGravon(world, 3, 7, 8, 9, 10, 11);
+    world.Present[3] = 0;  // values kept, slot empty
+    world.AnnihilationOn = 2;
+    StartWith(world);
+    StartProgram();
+
+    EXPECT_EQ(Row(0), (QStringList{"=A= true", "A", "B", "X", "Y", "Z"}));
+    EXPECT_EQ(Row(1), (QStringList{"1", "1E-5", "0.0001", "1E15", "-1.5E20", "0.5"}));
+    EXPECT_EQ(Row(3), (QStringList{"3", "", "", "", "", ""}));
+
+    DoubleClickGrid();
+    EXPECT_TRUE(State().listVelocities);
+    EXPECT_EQ(Row(0), (QStringList{"=A= true", "A", "B", "u(x)", "u(y)", "u(z)"}));
+    EXPECT_EQ(Row(1), (QStringList{"1", "1E-5", "0.0001", "0.25", "-2", "1E-5"}));
+
+    // A double click on the headings switches too.
+    QTest::mouseDClick(form->DaonsTable->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                       QPoint(10, 5));
+    EXPECT_EQ(Row(0), (QStringList{"=A= true", "A", "B", "X", "Y", "Z"}));
+}
+
+TEST_F(ListingTest, FollowsTheRunOnlyWithShowListing) {
+    World world;
+    world.Dt = 0.5L;
+    PlaceGravon(world, 1, 1, 1, 0, 0, 0, 1);
+    StartWith(world);
+    StartProgram();
+    RunPasses(2);
+    EXPECT_EQ(form->ListingCell(3, 1), "0");
+    QTest::mouseClick(form->ShowList, Qt::LeftButton);
+    RunPasses(1);
+    EXPECT_EQ(form->ListingCell(3, 1), "1.5");
+}
+
+// Gravons 1, 3 (A = 1) at x = 2 and 4, gravons 5, 7 (A = 2) at y = 3 and
+// z = +-0.5: the weighted mean is (1, 2, 0), its length the square root of 5.
+World CmWorld() {
+    World world;
+    world.Dt = 0.001L;
+    PlaceGravon(world, 1, 1, 1, 2, 0, 0, 0.5L);
+    PlaceGravon(world, 3, 1, 1, 4, 0, 0, 0.5L);
+    PlaceGravon(world, 5, 2, 1, 0, 3, 0.5L);
+    PlaceGravon(world, 7, 2, 1, 0, 3, -0.5L);
+    return world;
+}
+
+TEST_F(ListingTest, LiveCentreOfMassShowsZeroWhileStopResetIsChecked) {
+    StartWith(CmWorld());
+    StartProgram();
+    RunPasses(1);
+    EXPECT_EQ(form->EditVectorCm->text(), "0");
+    EXPECT_EQ(form->EditSpeedCm->text(), "0");
+    EXPECT_NE(State().world.CmVectorLength, 0);
+
+    QTest::mouseClick(form->StopCm, Qt::LeftButton);
+    RunPasses(1);
+    EXPECT_EQ(form->EditVectorCm->text().toStdString(),
+              FormatGeneral(State().world.CmVectorLength));
+    EXPECT_EQ(form->EditSpeedCm->text(), "0");
+
+    // Velocities listed: the speed goes live, the distance freezes.
+    const QString frozen = form->EditVectorCm->text();
+    QTest::mouseDClick(form->DaonsTable->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+    RunPasses(2);
+    EXPECT_EQ(form->EditVectorCm->text(), frozen);
+    EXPECT_EQ(form->EditSpeedCm->text().toStdString(), FormatGeneral(State().world.CmSpeed));
+    EXPECT_NE(form->EditSpeedCm->text(), "0");
+}
+
+TEST_F(ListingTest, OnlyResetPutsTheFieldsBack) {
+    StartWith(CmWorld());
+    StartProgram();
+    for (QLineEdit* edit : {form->EditCalPart1, form->EditCalPart2, form->EditCalPart3,
+                            form->EditCalPart4, form->EditVectorCm, form->EditSpeedCm}) {
+        edit->selectAll();
+        QTest::keyClicks(edit, "42");
+    }
+    QTest::mouseClick(form->ResetCm, Qt::LeftButton);
+    EXPECT_EQ(form->EditCalPart1->text(), "1");
+    EXPECT_EQ(form->EditCalPart2->text(), "3");
+    EXPECT_EQ(form->EditCalPart3->text(), "5");
+    EXPECT_EQ(form->EditCalPart4->text(), "7");
+    EXPECT_EQ(form->EditVectorCm->text(), "0");
+    EXPECT_EQ(form->EditSpeedCm->text(), "0");
+}
+
+TEST_F(ListingTest, CalculationWorksFromTheListedTexts) {
+    StartWith(CmWorld());
+    StartProgram();
+    QTest::mouseClick(form->CalculateCm, Qt::LeftButton);
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+    EXPECT_EQ(form->EditVectorCm->text().toStdString(), FormatGeneral(std::sqrt(5.0L)));
+    EXPECT_EQ(form->EditVectorCm->text(), "2.23606797749979");
+    EXPECT_EQ(form->EditSpeedCm->text(), "0");
+
+    // Listing velocities: (0.25, 0, 0) goes into the speed field.
+    QTest::mouseDClick(form->DaonsTable->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+    QTest::mouseClick(form->CalculateCm, Qt::LeftButton);
+    EXPECT_EQ(form->EditSpeedCm->text(), "0.166666666666667");
+    EXPECT_EQ(form->EditVectorCm->text(), "2.23606797749979");
+}
+
+TEST_F(ListingTest, CalculationOnAnEmptyRowFailsAndChangesNothing) {
+    WriteStartFile(Path("missing.gwo"));  // the easy square: rows 5 and 7 empty
+    StartProgram();
+    form->EditVectorCm->setText("12");
+    QTest::mouseClick(form->CalculateCm, Qt::LeftButton);
+    EXPECT_EQ(dialogs.errors, QStringList{"'' is not a valid floating point value."});
+    EXPECT_EQ(form->EditVectorCm->text(), "12");
+    EXPECT_EQ(form->EditSpeedCm->text(), "0");
+}
+
+}  // namespace
+}  // namespace korvelan::testing

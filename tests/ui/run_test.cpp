@@ -1,0 +1,271 @@
+// The run: Go and Stop with their looks, settings read between passes, the
+// count and the time label, Exit during a run, a fault during a run, and a Go
+// nested in the event processing of a pass.
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QToolButton>
+#include <cstring>
+
+#include "core/step.h"
+#include "ui/mainform_widgets.h"
+#include "ui_fixture.h"
+
+namespace korvelan::testing {
+namespace {
+
+// Gravons spread over the slots, 41 to 48 included, so that Blockade matters.
+World SpreadWorld() {
+    World world;
+    world.Dt = 0.01L;
+    const GravonIndex occupied[] = {1, 2, 3, 5, 7, 9, 41, 42, 45, 46};
+    int n = 0;
+    for (GravonIndex k : occupied) {
+        ++n;
+        PlaceGravon(world, k, 1 + n / 4.0L, 1, n * 0.37L - 2, (n % 3) * 0.61L - 0.5L,
+                    (n % 4) * 0.29L - 0.4L, 0.05L * n, -0.03L * n, 0.02L);
+    }
+    return world;
+}
+
+bool SameMotion(const World& a, const World& b) {
+    auto same = [](const SlotArray& x, const SlotArray& y) {
+        for (int k = 1; k <= GravonCount; ++k) {
+            if (std::memcmp(&x[k], &y[k], 10) != 0) return false;
+        }
+        return true;
+    };
+    return same(a.X, b.X) && same(a.Y, b.Y) && same(a.Z, b.Z) && same(a.V, b.V) && same(a.U, b.U) &&
+           same(a.W, b.W);
+}
+
+class RunTest : public WindowTest {
+protected:
+    void StartWithWorld(const World& world) {
+        StartWith(world);
+        StartProgram();
+        ASSERT_FALSE(State().world.ImageMode);
+    }
+};
+
+struct Look {
+    QString go;
+    bool cancelKind;
+    QColor lime, red;
+    bool imagesEnabled;
+};
+
+Look LookOf(const TMainForm& form) {
+    return {form.Go->text(), form.GoIsCancelKind(), form.ShapeLime->Brush(), form.ShapeRed->Brush(),
+            form.Images->isEnabled() && form.Daons1->isEnabled() && form.Spiral1->isEnabled() &&
+                form.Null00->isEnabled()};
+}
+
+void ExpectStoppedLook(const TMainForm& form) {
+    const Look look = LookOf(form);
+    EXPECT_EQ(look.go, "Go");
+    EXPECT_FALSE(look.cancelKind);
+    EXPECT_EQ(look.lime, QColor(0, 255, 0));
+    EXPECT_EQ(look.red, QColor(128, 0, 0));
+    EXPECT_TRUE(look.imagesEnabled);
+}
+
+void ExpectRunningLook(const TMainForm& form) {
+    const Look look = LookOf(form);
+    EXPECT_EQ(look.go, "Stop");
+    EXPECT_TRUE(look.cancelKind);
+    EXPECT_EQ(look.lime, QColor(0, 128, 0));
+    EXPECT_EQ(look.red, QColor(255, 0, 0));
+    EXPECT_FALSE(form.Images->isEnabled());
+    EXPECT_FALSE(form.Daons1->isEnabled());
+    EXPECT_FALSE(form.Spiral1->isEnabled());
+    EXPECT_FALSE(form.Null00->isEnabled());
+}
+
+TEST_F(RunTest, GoAndStopSwitchTheLook) {
+    StartWithWorld(SpreadWorld());
+    ExpectStoppedLook(*form);
+    form->Null00->setText("Yes Null");
+    RunPasses(2, [&](int) {
+        ExpectRunningLook(*form);
+        EXPECT_FALSE(State().world.Stopped);
+        EXPECT_EQ(form->Null00->text(), "0");
+        EXPECT_EQ(form->Null00->palette().color(QPalette::ButtonText), QColor(128, 0, 0));
+    });
+    ExpectStoppedLook(*form);
+    EXPECT_TRUE(State().world.Stopped);
+    EXPECT_EQ(form->RunDepth(), 0);
+}
+
+TEST_F(RunTest, EnterStartsAndEscapeStops) {
+    StartWithWorld(SpreadWorld());
+    int passes = 0;
+    form->onPassDone = [&] {
+        if (++passes == 2) {
+            QTimer::singleShot(0, form, [&] { QTest::keyClick(form, Qt::Key_Escape); });
+        }
+    };
+    QTest::keyClick(form, Qt::Key_Return);
+    EXPECT_EQ(passes, 2);
+    EXPECT_TRUE(State().world.Stopped);
+    EXPECT_EQ(State().world.StepCount, 2);
+}
+
+// A control changed in the event processing of pass 1 governs pass 2.
+struct SettingChange {
+    const char* name;
+    QAbstractButton* (*control)(TMainForm&);
+    StepSettings after;
+};
+
+class SettingBetweenPasses : public RunTest, public ::testing::WithParamInterface<SettingChange> {};
+
+TEST_P(SettingBetweenPasses, TakesEffectFromTheNextPass) {
+    const World start = SpreadWorld();
+    StartWithWorld(start);
+    RunPasses(2, [&](int pass) {
+        if (pass == 1) QTest::mouseClick(GetParam().control(*form), Qt::LeftButton);
+    });
+
+    World expected = start;
+    std::int32_t count = 0;
+    PassSettings settings;  // PE, no cooling, Blockade on: the start settings
+    RunPass(expected, settings, count);
+    settings.step = GetParam().after;
+    RunPass(expected, settings, count);
+    EXPECT_TRUE(SameMotion(State().world, expected));
+
+    // And not from the pass before: one pass with the new setting differs.
+    World changedEarly = start;
+    count = 0;
+    RunPass(changedEarly, settings, count);
+    RunPass(changedEarly, settings, count);
+    EXPECT_FALSE(SameMotion(State().world, changedEarly));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, SettingBetweenPasses,
+    ::testing::Values(SettingChange{"E",
+                                    [](TMainForm& f) -> QAbstractButton* { return f.EGravons; },
+                                    {ForceLaw::E, false, true}},
+                      SettingChange{"PES",
+                                    [](TMainForm& f) -> QAbstractButton* { return f.PESGravons; },
+                                    {ForceLaw::PES, false, true}},
+                      SettingChange{"Cool",
+                                    [](TMainForm& f) -> QAbstractButton* { return f.Cool; },
+                                    {ForceLaw::PE, true, true}},
+                      SettingChange{"BlockadeOff",
+                                    [](TMainForm& f) -> QAbstractButton* { return f.Blockade; },
+                                    {ForceLaw::PE, false, false}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RunTest, StopEndsTheRunAfterThePassAndGoContinuesTheCount) {
+    StartWithWorld(SpreadWorld());
+    RunPasses(3);
+    EXPECT_EQ(State().world.StepCount, 3);
+    const World afterThree = State().world;
+    // The last pass was drawn and counted before the loop ended.
+    RunPasses(2);
+    EXPECT_EQ(State().world.StepCount, 5);
+    World expected = SpreadWorld();
+    std::int32_t count = 0;
+    for (int i = 0; i < 5; ++i) RunPass(expected, PassSettings{}, count);
+    EXPECT_TRUE(SameMotion(State().world, expected));
+    EXPECT_FALSE(SameMotion(afterThree, expected));
+}
+
+TEST_F(RunTest, TimeLabelShowsTheCountOnlyWhileSwitchedOn) {
+    StartWithWorld(SpreadWorld());
+    RunPasses(2);
+    EXPECT_EQ(form->LTime->text(), "0");
+    QTest::mouseDClick(form->LTime, Qt::LeftButton);
+    EXPECT_TRUE(State().world.ShowTime);
+    RunPasses(3);
+    EXPECT_EQ(form->LTime->text(), "5");
+    QTest::mouseDClick(form->LTime, Qt::LeftButton);
+    RunPasses(1);
+    EXPECT_EQ(form->LTime->text(), "5");
+    EXPECT_EQ(State().world.StepCount, 6);
+}
+
+TEST_F(RunTest, ExitWhileStoppedClosesAtOnce) {
+    StartWithWorld(SpreadWorld());
+    QTest::keyClick(form, Qt::Key_X, Qt::AltModifier);
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(RunTest, ExitDuringARunWaitsForStop) {
+    StartWithWorld(SpreadWorld());
+    bool visibleAfterExit = false;
+    RunPasses(4, [&](int pass) {
+        if (pass == 1) QTest::keyClick(form, Qt::Key_X, Qt::AltModifier);
+        if (pass == 2) {
+            visibleAfterExit = form->isVisible();
+            form->close();  // the close box, too, only notes the request
+        }
+        if (pass == 3) visibleAfterExit = visibleAfterExit && form->isVisible();
+    });
+    EXPECT_TRUE(visibleAfterExit);
+    EXPECT_EQ(State().world.StepCount, 4);
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(RunTest, FaultEndsTheRunWithTheErrorBoxAndKeepsTheRunningLook) {
+    World world;
+    world.Dt = 0.01L;
+    PlaceGravon(world, 1, 1, 1, 0.5L, 0.5L, 0.5L);
+    PlaceGravon(world, 2, 1, 1, 0.5L, 0.5L, 0.5L);
+    StartWithWorld(world);
+    QTest::mouseClick(form->Go, Qt::LeftButton);
+
+    EXPECT_EQ(dialogs.errors, QStringList{"Floating point division by zero."});
+    EXPECT_EQ(form->RunDepth(), 0);
+    EXPECT_FALSE(State().world.Stopped);
+    EXPECT_EQ(State().world.StepCount, 0);
+    ExpectRunningLook(*form);
+    // The next press only switches to stopped.
+    QTest::mouseClick(form->Go, Qt::LeftButton);
+    ExpectStoppedLook(*form);
+    EXPECT_TRUE(State().world.Stopped);
+    EXPECT_EQ(dialogs.errors.size(), 1);
+}
+
+TEST_F(RunTest, GoAfterStopInTheSameEventProcessingNestsARun) {
+    StartWithWorld(SpreadWorld());
+    int passes = 0;
+    int deepest = 0;
+    form->onPassDone = [&] {
+        ++passes;
+        deepest = std::max(deepest, form->RunDepth());
+        if (passes == 1) {
+            QTimer::singleShot(0, form, [&] {
+                QTest::mouseClick(form->Go, Qt::LeftButton);  // Stop
+                QTest::mouseClick(form->Go, Qt::LeftButton);  // Go again
+            });
+        }
+        if (passes == 3) ClickLater(form->Go);
+    };
+    QTest::mouseClick(form->Go, Qt::LeftButton);
+    // The inner run made passes 2 and 3; the outer one then found Stopped and ended.
+    EXPECT_EQ(deepest, 2);
+    EXPECT_EQ(passes, 3);
+    EXPECT_EQ(State().world.StepCount, 3);
+    EXPECT_TRUE(State().world.Stopped);
+    EXPECT_EQ(form->RunDepth(), 0);
+}
+
+TEST_F(RunTest, ShowImagesShortcutsAreDeadDuringARun) {
+    StartWithWorld(SpreadWorld());
+    QSignalSpy taons(form->Daons1, &QAction::triggered);
+    RunPasses(1, [&](int) { QTest::keyClick(form, Qt::Key_F5); });
+    EXPECT_EQ(taons.count(), 0);
+    QTest::keyClick(form, Qt::Key_F5);
+    EXPECT_EQ(taons.count(), 1);
+}
+
+}  // namespace
+}  // namespace korvelan::testing
