@@ -120,6 +120,7 @@ struct SettingChange {
     const char* name;
     QAbstractButton* (*control)(TMainForm&);
     StepSettings after;
+    friend void PrintTo(const SettingChange& c, std::ostream* os) { *os << c.name; }
 };
 
 class SettingBetweenPasses : public RunTest, public ::testing::WithParamInterface<SettingChange> {};

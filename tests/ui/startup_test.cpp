@@ -22,6 +22,7 @@ struct StartupCase {
     const char* fName;         // nullptr: the world file's full path
     const char* documentName;  // nullptr: the world file's full path
     const char* dt;
+    friend void PrintTo(const StartupCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class StartupOutcome : public WindowTest, public ::testing::WithParamInterface<StartupCase> {};

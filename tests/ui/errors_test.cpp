@@ -1,0 +1,119 @@
+// Failures that end a handler reach the error box and the program goes on;
+// the dt field's key filter and its conversion on leaving; the file dialogs'
+// filters.
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include "core/failure.h"
+#include "ui/application.h"
+#include "ui_fixture.h"
+
+namespace korvelan::testing {
+namespace {
+
+class ErrorsTest : public WindowTest {};
+
+// An object whose event handler fails with the given text.
+class FailingObject : public QObject {
+public:
+    explicit FailingObject(const char* text) : text_(text) {}
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::User) throw Failure(text_);
+        return QObject::event(event);
+    }
+
+private:
+    const char* text_;
+};
+
+TEST_F(ErrorsTest, ApplicationShowsAHandlersFailureWithAFullStop) {
+    for (const char* text : {"File not found", "Already a sentence."}) {
+        FailingObject object(text);
+        QEvent event(QEvent::User);
+        QCoreApplication::sendEvent(&object, &event);
+    }
+    EXPECT_EQ(dialogs.errors, (QStringList{"File not found.", "Already a sentence."}));
+}
+
+struct TypingCase {
+    const char* name;
+    const char* typed;
+    const char* text;
+    friend void PrintTo(const TypingCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class DtFieldTyping : public WindowTest, public ::testing::WithParamInterface<TypingCase> {};
+
+TEST_P(DtFieldTyping, KeepsOnlyTheNumericCharacters) {
+    StartProgram();
+    form->EditDT->clear();
+    QTest::keyClicks(form->EditDT, GetParam().typed);
+    EXPECT_EQ(form->EditDT->text(), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Characters, DtFieldTyping,
+                         ::testing::Values(TypingCase{"Digits", "0123456789", "0123456789"},
+                                           TypingCase{"Separators", "1,5-.2", "1,5-.2"},
+                                           TypingCase{"Letters", "1e-3x", "1-3"},
+                                           TypingCase{"Blanks", " 2 5 ", "25"},
+                                           TypingCase{"Signs", "+1*2/3", "123"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ErrorsTest, DtFieldBackspaceWorksAndClipboardKeysDoNothing) {
+    StartProgram();
+    form->EditDT->clear();
+    QTest::keyClicks(form->EditDT, "125");
+    QTest::keyClick(form->EditDT, Qt::Key_Backspace);
+    EXPECT_EQ(form->EditDT->text(), "12");
+    QGuiApplication::clipboard()->setText("99");
+    QTest::keyClick(form->EditDT, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(form->EditDT, Qt::Key_Z, Qt::ControlModifier);
+    form->EditDT->selectAll();
+    QTest::keyClick(form->EditDT, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(form->EditDT->text(), "12");
+}
+
+TEST_F(ErrorsTest, LeavingTheDtFieldTakesItsNumber) {
+    StartProgram();
+    form->EditDT->setFocus();
+    form->EditDT->clear();
+    QTest::keyClicks(form->EditDT, "0.125");
+    QTest::mouseClick(form->EditVectorCm, Qt::LeftButton);
+    EXPECT_EQ(State().world.Dt, 0.125L);
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+
+    form->EditDT->setFocus();
+    form->EditDT->clear();
+    QTest::keyClicks(form->EditDT, "1-2");
+    QTest::mouseClick(form->EditVectorCm, Qt::LeftButton);
+    EXPECT_EQ(dialogs.errors, QStringList{"'1-2' is not a valid floating point value."});
+    EXPECT_EQ(State().world.Dt, 0.125L);
+}
+
+TEST_F(ErrorsTest, EnterInTheDtFieldPressesGoWithoutTakingTheNumber) {
+    World world;
+    PlaceGravon(world, 1, 1, 1, 0, 0, 0, 1);
+    world.Dt = 0.5L;
+    StartWith(world);
+    StartProgram();
+    form->EditDT->setFocus();
+    form->EditDT->clear();
+    QTest::keyClicks(form->EditDT, "2");
+    int passes = 0;
+    form->onPassDone = [&] {
+        if (++passes == 1) ClickLater(form->Go);
+    };
+    QTest::keyClick(form->EditDT, Qt::Key_Return);
+    EXPECT_EQ(passes, 1);
+    EXPECT_EQ(State().world.X[1], 0.5L);
+}
+
+TEST(FileFilters, BecomeQtFilters) {
+    EXPECT_EQ(QtFileFilters("Taons files (*.gwo)|*.gwo"), QStringList{"Taons files (*.gwo)"});
+    EXPECT_EQ(QtFileFilters("Taons files (*gwo)|*.gwo"), QStringList{"Taons files (*.gwo)"});
+    EXPECT_EQ(QtFileFilters("Texts|*.txt;*.asc|All|*"),
+              (QStringList{"Texts (*.txt *.asc)", "All (*)"}));
+}
+
+}  // namespace
+}  // namespace korvelan::testing

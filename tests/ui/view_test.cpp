@@ -1,0 +1,223 @@
+// The view on the window: what the drawing leaves on the image, the zoom
+// buttons, mouse drags, the menu's view commands and hidden pan commands, the
+// repaint that the windowing system asks for, and resizing.
+#include <QHeaderView>
+#include <QMenuBar>
+#include <QResizeEvent>
+#include <cmath>
+
+#include "ui/mainform_widgets.h"
+#include "ui_fixture.h"
+
+namespace korvelan::testing {
+namespace {
+
+class ViewTest : public WindowTest {
+protected:
+    void StartWithGravonAt(Extended80 x) {
+        World world;
+        PlaceGravon(world, 1, 1, 1, x, 0, 0);
+        StartWith(world);
+        StartProgram();
+    }
+    QRgb Pixel(int x, int y) { return form->viewImage().pixel(x, y); }
+};
+
+constexpr QRgb kWhite = 0xFFFFFFFF;
+constexpr QRgb kLime = 0xFF00FF00;
+constexpr QRgb kBlack = 0xFF000000;
+
+TEST_F(ViewTest, WorldDrawingPutsTheGravonAndTheCmMarkOnTheImage) {
+    StartWithGravonAt(1);
+    const ViewArea area = form->CurrentViewArea();
+    EXPECT_EQ(form->viewImage().size(), QSize(area.width, area.panelTop));
+    const int cx = State().view.CentreX;
+    const int cy = State().view.CentreY;
+    // Halves round to even.
+    EXPECT_EQ(cx, std::lrint(area.width / 2.0));
+    EXPECT_EQ(cy, std::lrint(area.panelTop / 2.0));
+    // One world unit is 60 pixels under the identity view at scale 120.
+    for (QPoint p : {QPoint(0, 0), QPoint(1, 0), QPoint(0, 1), QPoint(1, 1)}) {
+        EXPECT_EQ(Pixel(cx + 60 + p.x(), cy + p.y()), kLime);
+        // StopReset is checked: the Cm mark sits in the corner.
+        EXPECT_EQ(Pixel(p.x(), p.y()), kWhite);
+    }
+    EXPECT_EQ(Pixel(cx + 59, cy), kBlack);
+    EXPECT_EQ(Pixel(cx + 62, cy), kBlack);
+    // "Cm" opaque on black from (2, 2): white glyph pixels, none above or left of it.
+    int white = 0;
+    for (int y = 2; y < 20; ++y) {
+        for (int x = 2; x < 30; ++x) white += Pixel(x, y) == kWhite;
+    }
+    EXPECT_GT(white, 5);
+    for (int x = 2; x < 30; ++x) EXPECT_EQ(Pixel(x, 0), kBlack) << x;
+    for (int y = 2; y < 20; ++y) EXPECT_EQ(Pixel(0, y), kBlack) << y;
+}
+
+TEST_F(ViewTest, ZoomOutButtonShrinksInStepsThenByDivision) {
+    StartProgram();  // the spiral
+    std::vector<Extended80> scales;
+    for (int i = 0; i < 13; ++i) {
+        QTest::mouseClick(form->DaoBack, Qt::LeftButton);
+        scales.push_back(State().view.Scale);
+    }
+    const std::vector<Extended80> expected = {111, 102, 93, 84, 75, 66,      57,
+                                              48,  39,  30, 21, 7,  7.0L / 3};
+    EXPECT_EQ(scales, expected);
+    QTest::mouseClick(form->DaoForvard, Qt::LeftButton);
+    EXPECT_EQ(State().view.Scale, 7.0L / 3 + 9);
+}
+
+TEST_F(ViewTest, RightDragDownwardsZoomsThroughZero) {
+    StartProgram();
+    QTest::mousePress(form->Client, Qt::RightButton, {}, QPoint(300, 80));
+    QTest::mouseRelease(form->Client, Qt::RightButton, {}, QPoint(300, 180));
+    EXPECT_EQ(State().view.Scale, -180);
+}
+
+struct DragCase {
+    const char* name;
+    Qt::MouseButton button;
+    friend void PrintTo(const DragCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class LeftGroupDrag : public ViewTest, public ::testing::WithParamInterface<DragCase> {};
+
+TEST_P(LeftGroupDrag, TurnsTheWorldViewAtTheRelease) {
+    StartWithGravonAt(1);
+    const Qt::MouseButton button = GetParam().button;
+    QTest::mousePress(form->Client, button, {}, QPoint(200, 80));
+    EXPECT_EQ(State().view.ViewPhi, 0);  // nothing happens before the release
+    QTest::mouseRelease(form->Client, button, {}, QPoint(300, 75));
+    EXPECT_EQ(State().view.ViewPhi, -(100 * 0.01L));
+    EXPECT_EQ(State().view.ViewTheta, -5 * 0.01L);
+    EXPECT_EQ(State().view.TurnPhi, 0);
+    // The gravon left its unturned place.
+    EXPECT_NE(Pixel(State().view.CentreX + 60, State().view.CentreY), kLime);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, LeftGroupDrag,
+                         ::testing::Values(DragCase{"Left", Qt::LeftButton},
+                                           DragCase{"Middle", Qt::MiddleButton}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ViewTest, HiddenManagerCommandsPanByTheirShortcuts) {
+    StartProgram();
+    EXPECT_FALSE(form->Manager1->menuAction()->isVisible());
+    QTest::keyClick(form, Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_EQ(State().view.OffsetX, -5);
+    QTest::keyClick(form, Qt::Key_Right, Qt::ControlModifier);
+    QTest::keyClick(form, Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(State().view.OffsetX, 5);
+    QTest::keyClick(form, Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(State().view.OffsetY, -5);
+    QTest::keyClick(form, Qt::Key_Down, Qt::ControlModifier);
+    QTest::keyClick(form, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(State().view.OffsetY, 5);
+}
+
+TEST_F(ViewTest, ViewMenuKeysToggleSpinAndNumbersAndRecentre) {
+    StartWithGravonAt(1);
+    QTest::keyClick(form, Qt::Key_F6);
+    EXPECT_TRUE(State().view.SpinOn);
+    EXPECT_TRUE(form->ShowSpin->isChecked());
+    QTest::keyClick(form, Qt::Key_F7);
+    EXPECT_TRUE(State().view.NumbersOn);
+    EXPECT_TRUE(form->ShowNumbersOfPoints->isChecked());
+    // The slot number "1" appears 2 pixels right of and below the square.
+    const int cx = State().view.CentreX + 60;
+    const int cy = State().view.CentreY;
+    int lime = 0;
+    for (int y = cy + 2; y < cy + 16; ++y) {
+        for (int x = cx + 2; x < cx + 12; ++x) lime += Pixel(x, y) == kLime;
+    }
+    EXPECT_GT(lime, 3);
+    QTest::keyClick(form, Qt::Key_F6);
+    EXPECT_FALSE(State().view.SpinOn);
+    EXPECT_FALSE(form->ShowSpin->isChecked());
+
+    QTest::mouseClick(form->DaoForvard, Qt::LeftButton);
+    QTest::keyClick(form, Qt::Key_Left, Qt::ControlModifier);
+    QTest::keyClick(form, Qt::Key_F8);
+    EXPECT_EQ(State().view.Scale, 120);
+    EXPECT_EQ(State().view.OffsetX, 0);
+}
+
+TEST_F(ViewTest, MenuShortcutsAreTheDocumentedOnes) {
+    StartProgram();
+    const std::pair<QAction*, QKeySequence> expected[] = {
+        {form->New1, QKeySequence("F2")},
+        {form->Open1, QKeySequence("F3")},
+        {form->Save1, QKeySequence("Ctrl+S")},
+        {form->Exit1, QKeySequence("Alt+X")},
+        {form->Daons1, QKeySequence("F5")},
+        {form->ShowSpin, QKeySequence("F6")},
+        {form->ShowNumbersOfPoints, QKeySequence("F7")},
+        {form->MoveToCenter, QKeySequence("F8")},
+        {form->Help1, QKeySequence("F1")},
+        {form->RusHelp, QKeySequence("Ctrl+F1")},
+        {form->PolHelp, QKeySequence("Shift+F1")},
+    };
+    for (const auto& [action, keys] : expected) {
+        EXPECT_EQ(action->shortcut(), keys) << action->text().toStdString();
+    }
+    QStringList menus;
+    for (QAction* menu : form->menuBar()->actions()) {
+        if (menu->isVisible()) menus << menu->text();
+    }
+    EXPECT_EQ(menus, (QStringList{"File", "View", "Help"}));
+}
+
+TEST_F(ViewTest, OwnDrawingIsShownWithoutTheRepaintHandler) {
+    StartWithGravonAt(1);
+    ProgramState& state = State();
+    state.names.DocumentName = "kept";
+    state.world.X[1] = 2;  // not yet listed
+    state.world.ShownX[1] = 2;
+    form->DrawWorld();
+    QTest::qWait(40);
+    EXPECT_EQ(state.names.DocumentName, "kept");
+    EXPECT_EQ(form->ListingCell(3, 1), "1");
+    EXPECT_EQ(Pixel(state.view.CentreX + 120, state.view.CentreY), kLime);
+
+    // A repaint asked for by the windowing system runs the repaint handler.
+    form->hide();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    QTest::qWait(20);
+    EXPECT_EQ(state.names.DocumentName, state.names.StartName);
+    EXPECT_EQ(form->ListingCell(3, 1), "2");
+}
+
+TEST_F(ViewTest, ResizingKeepsThePanelsAndWidensTheLeftSide) {
+    StartWithGravonAt(1);
+    State().names.DocumentName = "kept";
+    form->resize(form->width() + 100, form->height() + 40);
+    QTest::qWait(20);
+    const int left = form->Panel1->x();
+    EXPECT_EQ(form->Panel1->width(), 243);
+    EXPECT_EQ(left + 243, form->Client->width());
+    EXPECT_EQ(form->Pan->height(), 182);
+    EXPECT_EQ(form->Pan->y() + 182, form->Client->height());
+    EXPECT_EQ(form->FName->width(), left - 2);
+    EXPECT_EQ(form->PageControl->width(), left - 5);
+    EXPECT_EQ(form->DaonsTable->width(), left - 7);
+    EXPECT_EQ(form->Comment->width(), left - 2);
+    EXPECT_EQ(form->Comment->height(), form->PageControl->height() - 29);
+    EXPECT_EQ(form->DaonsTable->horizontalHeader()->defaultSectionSize(), (left - 35) / 6);
+    // The view follows: new size, new centre, and the repaint handler ran.
+    const ViewArea area = form->CurrentViewArea();
+    EXPECT_EQ(form->viewImage().size(), QSize(area.width, area.panelTop));
+    EXPECT_EQ(State().view.CentreY, std::lrint(area.panelTop / 2.0));
+    EXPECT_EQ(Pixel(State().view.CentreX + 60, State().view.CentreY), kLime);
+    EXPECT_EQ(State().names.DocumentName, State().names.StartName);
+}
+
+TEST_F(ViewTest, TimerRunsFromStartEvery300Milliseconds) {
+    StartProgram();
+    EXPECT_TRUE(form->Timer->isActive());
+    EXPECT_EQ(form->Timer->interval(), 300);
+}
+
+}  // namespace
+}  // namespace korvelan::testing
