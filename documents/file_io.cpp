@@ -152,11 +152,12 @@ void WriteWholeFile(const std::string& name, const void* bytes, std::size_t size
 
     int err = 0;
     if (exists) {
-        if (::fchmod(fd.get(), old.st_mode & 07777) != 0) err = errno;
         // Only root can give the file back to another owner; others keep theirs.
-        if (err == 0 && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
+        // The owner first: a change of owner clears set-id bits that the mode restores.
+        if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
             [[maybe_unused]] const int ignored = ::fchown(fd.get(), old.st_uid, old.st_gid);
         }
+        if (::fchmod(fd.get(), old.st_mode & 07777) != 0) err = errno;
     }
     if (err == 0) err = WriteAll(fd.get(), static_cast<const unsigned char*>(bytes), size);
     if (err == 0 && ::fsync(fd.get()) != 0) err = errno;
