@@ -77,8 +77,9 @@ constexpr SampleWorld kSamples[] = {
     {"easy-square.gwo", BuildEasySquare,
      "The easy square: four equal gravons (A = 5, B = 1.5) at rest at the corners of a\n"
      "square of side 0.424, with the time step dt = 0.01.\n"
-     "Press Go: under PE-Gravons they push each other apart towards a distance near e.\n"
-     "Zoom out (upper left diagonal arrow) to follow them."},
+     "Press Go: under PE-Gravons they push each other apart and fly off; zoom out\n"
+     "(upper left diagonal arrow) to follow them. Check Cool before Go and they settle\n"
+     "instead into a square of side about 2.5."},
     {"ring.gwo", BuildRing,
      "A ring that holds together: six gravons (A = 1, B = 1.5) around a heavy centre\n"
      "(slot 7, A = 20), dt = 0.01. Under PE-Gravons the centre holds the ring near\n"
@@ -88,7 +89,7 @@ constexpr SampleWorld kSamples[] = {
     {"annihilating-pair.gwo", BuildAnnihilatingPair,
      "A pair that annihilates: gravons 1 and 2 (equal A = 1 and B = 1.5) fly at each\n"
      "other along the x axis. Annihilation is on (the listing shows =A= true) with\n"
-     "distance 0.05, dt = 0.01. Press Go: after about 300 steps both vanish."},
+     "distance 0.05, dt = 0.01. Press Go: after about 200 steps both vanish."},
 };
 
 }  // namespace

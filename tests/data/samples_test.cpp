@@ -88,7 +88,7 @@ int RunPasses(World& world, int passes, const std::function<bool(const World&)>&
     return passes;
 }
 
-TEST_F(SamplesTest, EasySquareMovesAtOnce) {
+TEST_F(SamplesTest, EasySquareMovesAtOnceAndSettlesWithCool) {
     World world = Load(Sample("easy-square.gwo"));
     const World start = world;
     RunPasses(world, 100);
@@ -96,6 +96,18 @@ TEST_F(SamplesTest, EasySquareMovesAtOnce) {
         ASSERT_TRUE(world.Present[k]);
         const Extended80 dx = world.X[k] - start.X[k], dz = world.Z[k] - start.Z[k];
         EXPECT_GT(std::sqrt(dx * dx + dz * dz), 0.01L) << "gravon " << k;
+    }
+
+    // Its commentary promises a square of side about 2.5 with Cool.
+    world = start;
+    PassSettings cool;
+    cool.step.cool = true;
+    std::int32_t count = 0;
+    for (int pass = 0; pass < 3000; ++pass) RunPass(world, cool, count);
+    for (int k = 1; k <= 4; ++k) {
+        const int next = k % 4 + 1;
+        EXPECT_NEAR(static_cast<double>(Distance(world, k, next)), 2.5, 0.1) << k;
+        EXPECT_LT(std::fabs(world.V[k]) + std::fabs(world.W[k]), 1e-3L) << k;
     }
 }
 
