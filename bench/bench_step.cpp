@@ -158,35 +158,39 @@ void BM_Floor(benchmark::State& state, ForceLaw law, Parameters parameters) {
     state.counters["calls"] = static_cast<double>(logs.size() + exps.size());
 }
 
-// Collects the fastest repetition of every benchmark (the machine may be shared:
-// the fastest run is the one least disturbed), in microseconds, and prints the
-// ratios at the end.
+// Collects the CPU time of the fastest repetition of every benchmark, in
+// microseconds, and prints the ratios at the end. On a shared machine CPU time
+// and the fastest run are the least disturbed by other work.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration) continue;
             const std::string name = run.run_name.function_name;  // "Engine/PE/mixed"
-            const double time = run.GetAdjustedRealTime();
+            const double time = run.GetAdjustedCPUTime();
             if (times_.count(name) == 0 || time < times_[name]) times_[name] = time;
         }
     }
 
+    // reference/floor bounds reference/engine: the engine cannot be faster than
+    // the library calls it has to make.
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\n%-10s %14s %14s %14s %18s %14s\n", "world", "reference", "engine", "floor",
-                    "reference/engine", "floor/engine");
+        std::printf("\n%-10s %12s %12s %12s %17s %13s %16s\n", "world", "reference", "engine",
+                    "floor", "reference/engine", "floor/engine", "reference/floor");
         for (const char* world : {"mixed", "kinds"}) {
             for (ForceLaw law : {ForceLaw::E, ForceLaw::PE, ForceLaw::PES}) {
                 const std::string suffix = std::string("/") + LawName(law) + "/" + world;
                 const double reference = times_["Reference" + suffix];
                 const double engine = times_["Engine" + suffix];
                 const double floor = times_["Floor" + suffix];
-                if (reference == 0 || engine == 0 || floor == 0) continue;
-                std::printf("%-10s %11.0f us %11.0f us %11.0f us %17.2fx %13.0f%%\n",
+                if (reference == 0 || engine == 0 || floor == 0) continue;  // filtered out
+                std::printf("%-10s %9.0f us %9.0f us %9.0f us %16.2fx %12.0f%% %15.2fx\n",
                             (std::string(LawName(law)) + " " + world).c_str(), reference, engine,
-                            floor, reference / engine, 100 * floor / engine);
+                            floor, reference / engine, 100 * floor / engine, reference / floor);
             }
         }
     }

@@ -16,11 +16,12 @@ struct Vector3 {
 };
 
 // (((c1 w1 + c3 w3) + c5 w5) + c7 w7) / (((w1 + w3) + w5) + w7); the order matters.
-// Throws ArithmeticFault when the weights sum to zero.
+// Throws ArithmeticFault when the weights sum to zero (division by zero, or an
+// invalid operation when the sum above it is zero too) or on overflow.
 Extended80 WeightedMean(const std::array<Extended80, 4>& values,
                         const std::array<Extended80, 4>& weights);
 
-// sqrt((x x + y y) + z z)
+// sqrt((x x + y y) + z z); throws ArithmeticFault on overflow.
 Extended80 Length(const Vector3& v);
 
 // The run loop's live update of CmVector/CmVectorLength (positions, from the

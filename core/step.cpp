@@ -273,10 +273,12 @@ void SourceFactors(const World& world, Workspace& ws) {
     for (int m = 0; m < count; ++m) ws.invC0[used[m]] = std::exp(ws.argC0[used[m]]);
 }
 
-void StoreValues(Workspace& ws, const Job* job, int count, const Extended80* value) {
+// value(target, source) := exp(argument[k]) for every job of a chunk.
+void ExpIntoValues(Workspace& ws, const Job* job, int count, const Extended80* argument) {
     for (int k = 0; k < count; ++k) {
-        ws.value[job[k].target][job[k].source] = value[k];
-        if (job[k].both) ws.value[job[k].source][job[k].target] = value[k];
+        Extended80& value = ws.value[job[k].target][job[k].source];
+        value = std::exp(argument[k]);
+        if (job[k].both) ws.value[job[k].source][job[k].target] = value;
     }
 }
 
@@ -285,12 +287,11 @@ void ValuesE(const World& world, Workspace& ws) {
     for (int start = 0; start < ws.jobCount; start += kChunk) {
         const Job* job = ws.jobs + start;
         const int count = std::min(kChunk, ws.jobCount - start);
-        Extended80 argument[kChunk], decay[kChunk];
+        Extended80 argument[kChunk];
         for (int k = 0; k < count; ++k) {
             argument[k] = -world.B[job[k].source] / ws.r[job[k].pair];
         }
-        for (int k = 0; k < count; ++k) decay[k] = std::exp(argument[k]);
-        StoreValues(ws, job, count, decay);
+        ExpIntoValues(ws, job, count, argument);
     }
 }
 
@@ -299,13 +300,12 @@ void ValuesPE(const World& world, Workspace& ws) {
     for (int start = 0; start < ws.jobCount; start += kChunk) {
         const Job* job = ws.jobs + start;
         const int count = std::min(kChunk, ws.jobCount - start);
-        Extended80 argument[kChunk], power[kChunk];
+        Extended80 argument[kChunk];
         for (int k = 0; k < count; ++k) {
             const int p = job[k].pair;
             argument[k] = (world.B[job[k].source] / ws.r[p]) * ws.logR[p];
         }
-        for (int k = 0; k < count; ++k) power[k] = std::exp(argument[k]);
-        StoreValues(ws, job, count, power);
+        ExpIntoValues(ws, job, count, argument);
     }
 }
 
@@ -347,55 +347,51 @@ void ValuesPES(Workspace& ws) {
             argumentE[k] = e * logRho[k];
         }
         for (int k = 0; k < count; ++k) power[k] = std::exp(argumentE[k]);
-        for (int k = 0; k < count; ++k) power[k] = g[k] * power[k];
-        StoreValues(ws, job, count, power);
+        for (int k = 0; k < count; ++k) {
+            const Extended80 t = g[k] * power[k];
+            ws.value[job[k].target][job[k].source] = t;
+            if (job[k].both) ws.value[job[k].source][job[k].target] = t;
+        }
     }
-}
-
-struct Direction {
-    Extended80 x, y, z;
-};
-
-Direction DirectionOf(const Workspace& ws, GravonIndex i, GravonIndex j) {
-    const int p = ws.pairOf[i][j];
-    const Direction d{ws.direction[0][p], ws.direction[1][p], ws.direction[2][p]};
-    if (j < i) return {-d.x, -d.y, -d.z};
-    return d;
 }
 
 // The sums over the sources in slot order, one per axis, as the laws write them:
 //   E:   s -= (((r^-2 u) A) B) exp(-B / r)
 //   PE:  s += ((((r^-2 u) A) B) Power(r, B / r)) (1 - ln r)
 //   PES: s -= (u A) (G rho^e)
-void SumForces(const World& world, ForceLaw law, GravonIndex i, Workspace& ws) {
+// For j < i the stored direction is that of (j, i) and is negated.
+template <ForceLaw law>
+void SumForces(const World& world, GravonIndex i, Workspace& ws) {
     Extended80 sx = 0, sy = 0, sz = 0;
     const Extended80* value = ws.value[i];
+    const std::int16_t* pairOf = ws.pairOf[i];
     for (int m = 0; m < ws.presentCount; ++m) {
         const GravonIndex j = ws.present[m];
         if (j == i) continue;
+        const int p = pairOf[j];
+        Extended80 dx = ws.direction[0][p], dy = ws.direction[1][p], dz = ws.direction[2][p];
+        if (j < i) {
+            dx = -dx;
+            dy = -dy;
+            dz = -dz;
+        }
         const Extended80 a = world.A[j];
-        const Direction d = DirectionOf(ws, i, j);
-        switch (law) {
-            case ForceLaw::E: {
-                const Extended80 b = world.B[j];
-                sx = sx - ((d.x * a) * b) * value[j];
-                sy = sy - ((d.y * a) * b) * value[j];
-                sz = sz - ((d.z * a) * b) * value[j];
-                break;
-            }
-            case ForceLaw::PE: {
-                const Extended80 b = world.B[j];
-                const Extended80 slope = ws.oneMinusLogR[ws.pairOf[i][j]];
-                sx = sx + (((d.x * a) * b) * value[j]) * slope;
-                sy = sy + (((d.y * a) * b) * value[j]) * slope;
-                sz = sz + (((d.z * a) * b) * value[j]) * slope;
-                break;
-            }
-            case ForceLaw::PES:
-                sx = sx - (d.x * a) * value[j];
-                sy = sy - (d.y * a) * value[j];
-                sz = sz - (d.z * a) * value[j];
-                break;
+        const Extended80 v = value[j];
+        if constexpr (law == ForceLaw::E) {
+            const Extended80 b = world.B[j];
+            sx = sx - ((dx * a) * b) * v;
+            sy = sy - ((dy * a) * b) * v;
+            sz = sz - ((dz * a) * b) * v;
+        } else if constexpr (law == ForceLaw::PE) {
+            const Extended80 b = world.B[j];
+            const Extended80 slope = ws.oneMinusLogR[p];
+            sx = sx + (((dx * a) * b) * v) * slope;
+            sy = sy + (((dy * a) * b) * v) * slope;
+            sz = sz + (((dz * a) * b) * v) * slope;
+        } else {
+            sx = sx - (dx * a) * v;
+            sy = sy - (dy * a) * v;
+            sz = sz - (dz * a) * v;
         }
     }
     ws.force[0][i] = sx;
@@ -403,26 +399,32 @@ void SumForces(const World& world, ForceLaw law, GravonIndex i, Workspace& ws) {
     ws.force[2][i] = sz;
 }
 
+template <ForceLaw law>
+void SumAllForces(const World& world, const Phase& phase, Workspace& ws) {
+    for (GravonIndex i = phase.first; i <= phase.last; ++i) {
+        if (world.Present[i] != 0) SumForces<law>(world, i, ws);
+    }
+}
+
 void EnginePhase(World& world, const StepSettings& settings, const Phase& phase) {
     Workspace& ws = TheWorkspace();
     FindPairsAndJobs(world, phase, ws);
     PairValues(world, settings.law, ws);
+    // Forces first: they read X, Y, Z only, which the axis updates leave alone.
     switch (settings.law) {
         case ForceLaw::E:
             ValuesE(world, ws);
+            SumAllForces<ForceLaw::E>(world, phase, ws);
             break;
         case ForceLaw::PE:
             ValuesPE(world, ws);
+            SumAllForces<ForceLaw::PE>(world, phase, ws);
             break;
         case ForceLaw::PES:
             SourceFactors(world, ws);
             ValuesPES(ws);
+            SumAllForces<ForceLaw::PES>(world, phase, ws);
             break;
-    }
-
-    // Forces first: they read X, Y, Z only, which the axis updates leave alone.
-    for (GravonIndex i = phase.first; i <= phase.last; ++i) {
-        if (world.Present[i] != 0) SumForces(world, settings.law, i, ws);
     }
     const Extended80 cooling = CoolingFactor(settings.cool);
     for (GravonIndex i = phase.first; i <= phase.last; ++i) {

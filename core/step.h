@@ -10,8 +10,8 @@ namespace korvelan {
 
 struct StepSettings {
     ForceLaw law = ForceLaw::PE;
-    bool cool = false;      // velocity factor 0.99 per step
-    bool blockade = true;   // 41..44 move along x only, 45..48 stay
+    bool cool = false;     // velocity factor 0.99 per step
+    bool blockade = true;  // 41..44 move along x only, 45..48 stay
 };
 
 // 0.99 (nearest) when cooling, else exactly 1.
@@ -23,7 +23,8 @@ Extended80 CoolingFactor(bool cool);
 void ReferenceStep(World& world, const StepSettings& settings);
 
 // The engine's step: shares work between pairs and is bit-identical to
-// ReferenceStep, including the state it leaves when it throws.
+// ReferenceStep, including the state it leaves when it throws. Uses one
+// program-wide workspace, so only one step runs at a time.
 void Step(World& world, const StepSettings& settings);
 
 // Removes annihilating pairs (odd with even, equal A and B, closer than
