@@ -23,8 +23,9 @@ void BuildEasySquare(World& world) {
 // Six light gravons (slots 1 to 6) around a heavy one (slot 7). Under PE a gravon
 // is pulled towards distance e from a source, so the heavy centre holds the ring
 // near there; starting 5 % outside the balance point it breathes, and a small
-// tangential speed turns it. The ring's plane is tilted 30 degrees out of the
-// x-y plane so that the start view shows it as an ellipse within the window.
+// tangential speed turns it. The ring's plane is tilted 12 degrees out of the
+// x-y plane (y is the view's depth), so that the start view shows it as a flat
+// ellipse clear of the controls along the top of the view.
 // Slot 7 weighs most in the centre of mass of 1, 3, 5 and 7, so the Cm mark sits
 // near the centre.
 void BuildRing(World& world) {
@@ -33,7 +34,8 @@ void BuildRing(World& world) {
     const Extended80 radius = 2.8L;
     const Extended80 speed = 0.3L;
     const Extended80 pi = std::acos(-1.0L);
-    const Extended80 tiltCos = std::cos(pi / 6), tiltSin = std::sin(pi / 6);
+    const Extended80 tilt = pi * 12 / 180;
+    const Extended80 tiltCos = std::cos(tilt), tiltSin = std::sin(tilt);
     world.Dt = 0.01L;
     for (int k = 1; k <= kRing; ++k) {
         const Extended80 t = 2 * pi * (k - 1) / kRing;
