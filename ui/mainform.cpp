@@ -98,9 +98,9 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     Timer = new QTimer(this);
     Timer->setObjectName("Timer");
     Timer->setInterval(300);
-    blitTimer_ = new QTimer(this);
-    blitTimer_->setSingleShot(true);
-    connect(blitTimer_, &QTimer::timeout, this, [this] { Client->update(); });
+    presentTimer_ = new QTimer(this);
+    presentTimer_->setSingleShot(true);
+    connect(presentTimer_, &QTimer::timeout, this, &TMainForm::Present);
 
     ConnectHandlers();
     ShowStoppedLook();
@@ -487,20 +487,26 @@ void TMainForm::PaintClient(QPainter& painter) {
         painting_ = true;
         Guarded([this] { FormPaint(); });
         painting_ = false;
+        // The repaint handler may have refilled the listing.
+        DaonsTable->Present();
     }
     painter.drawImage(0, 0, image_);
-    sinceBlit_.restart();
 }
 
-void TMainForm::RequestBlit() {
-    if (painting_) return;
-    if (!sinceBlit_.isValid() || sinceBlit_.elapsed() >= kFrameMs) {
-        blitTimer_->stop();
-        Client->update();
-        sinceBlit_.restart();
-    } else if (!blitTimer_->isActive()) {
-        blitTimer_->start(kFrameMs - static_cast<int>(sinceBlit_.elapsed()));
+void TMainForm::RequestPresent() {
+    if (painting_) return;  // the paint in progress shows the image anyway
+    if (!sincePresent_.isValid() || sincePresent_.elapsed() >= kFrameMs) {
+        Present();
+    } else if (!presentTimer_->isActive()) {
+        presentTimer_->start(kFrameMs - static_cast<int>(sincePresent_.elapsed()));
     }
+}
+
+void TMainForm::Present() {
+    presentTimer_->stop();
+    sincePresent_.restart();
+    Client->update();
+    DaonsTable->Present();
 }
 
 void TMainForm::PrepareImage() {

@@ -247,9 +247,11 @@ private:
 
     // Makes sure the image matches the view area.
     void PrepareImage();
-    // Brings the image to the screen: at once when the last blit is older than
-    // a display frame, otherwise at the end of that frame.
-    void RequestBlit();
+    // Brings the image and the listing to the screen: at once when the last
+    // time is a display frame ago, otherwise at the end of that frame. Passes
+    // faster than the display share one trip to the screen.
+    void RequestPresent();
+    void Present();
 
     ImageCanvas& canvas();
     // Runs a view command on the world, the view and the image, then shows the image.
@@ -258,8 +260,8 @@ private:
 
     QImage image_;
     std::unique_ptr<ImageCanvas> canvas_;
-    QTimer* blitTimer_ = nullptr;
-    QElapsedTimer sinceBlit_;
+    QTimer* presentTimer_ = nullptr;
+    QElapsedTimer sincePresent_;
     bool systemPaintPending_ = true;
     bool painting_ = false;
     bool exposeWatched_ = false;

@@ -8,7 +8,6 @@
 
 #include "core/centre_of_mass.h"
 #include "core/number_text.h"
-#include "documents/listing.h"
 #include "ui/mainform.h"
 #include "ui/mainform_widgets.h"
 #include "ui/numeric_key_filter.h"
@@ -99,16 +98,44 @@ void TMainForm::LTimeDblClick() {
 }
 
 void TMainForm::FillListing() {
-    const ListingGrid texts =
-        ListingCells(State().world, State().listVelocities, DecimalSeparator());
-    TStringGridModel::Cells cells;
-    for (int row = 0; row < TStringGridModel::kRows; ++row) {
-        for (int col = 0; col < TStringGridModel::kColumns; ++col) {
-            const std::string& text = texts[row][col];
-            cells[row][col] = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    static const QString kCorner[2] = {QStringLiteral("=A= false"), QStringLiteral("=A= true")};
+    static const QString kHeadings[2][6] = {{{},
+                                             QStringLiteral("A"),
+                                             QStringLiteral("B"),
+                                             QStringLiteral("X"),
+                                             QStringLiteral("Y"),
+                                             QStringLiteral("Z")},
+                                            {{},
+                                             QStringLiteral("A"),
+                                             QStringLiteral("B"),
+                                             QStringLiteral("u(x)"),
+                                             QStringLiteral("u(y)"),
+                                             QStringLiteral("u(z)")}};
+    static const auto kSlotNumbers = [] {
+        std::array<QString, GravonCount + 1> numbers;
+        for (int k = 1; k <= GravonCount; ++k) numbers[k] = QString::number(k);
+        return numbers;
+    }();
+
+    const World& world = State().world;
+    const bool velocities = State().listVelocities;
+    const char separator = DecimalSeparator();
+    TStringGridModel& grid = DaonsTable->Model();
+    grid.SetText(0, 0, kCorner[world.AnnihilationOn != 0]);
+    for (int col = 1; col <= 5; ++col) grid.SetText(col, 0, kHeadings[velocities][col]);
+    for (GravonIndex k = 1; k <= GravonCount; ++k) {
+        grid.SetText(0, k, kSlotNumbers[k]);
+        if (world.Present[k] == 0) {
+            for (int col = 1; col <= 5; ++col) grid.SetText(col, k, QString());
+            continue;
         }
+        const Extended80 values[5] = {world.A[k], world.B[k], velocities ? world.V[k] : world.X[k],
+                                      velocities ? world.U[k] : world.Y[k],
+                                      velocities ? world.W[k] : world.Z[k]};
+        for (int col = 1; col <= 5; ++col) grid.SetNumber(col, k, values[col - 1], separator);
     }
-    DaonsTable->SetAll(std::move(cells));
+    grid.Changed();
+    RequestPresent();
 }
 
 QString TMainForm::ListingCell(int col, int row) const {

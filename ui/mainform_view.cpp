@@ -20,7 +20,7 @@ template <class Command>
 void TMainForm::ViewCommand(Command&& command) {
     ImageCanvas& c = canvas();
     command(State().world, State().view, c, CurrentViewArea(), StopCm->isChecked());
-    RequestBlit();
+    RequestPresent();
 }
 
 void TMainForm::DrawWorld() {

@@ -9,6 +9,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionHeader>
 
+#include "core/number_text.h"
 #include "ui/mainform.h"
 
 namespace korvelan {
@@ -97,13 +98,13 @@ int TStringGridModel::columnCount(const QModelIndex& parent) const {
 
 QVariant TStringGridModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || !index.isValid()) return {};
-    return cells_[index.row() + 1][index.column() + 1];
+    return Cell(index.column() + 1, index.row() + 1);
 }
 
 QVariant TStringGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole) return {};
-    if (orientation == Qt::Horizontal) return cells_[0][section + 1];
-    return cells_[section + 1][0];
+    if (orientation == Qt::Horizontal) return Cell(section + 1, 0);
+    return Cell(0, section + 1);
 }
 
 Qt::ItemFlags TStringGridModel::flags(const QModelIndex& index) const {
@@ -111,8 +112,40 @@ Qt::ItemFlags TStringGridModel::flags(const QModelIndex& index) const {
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 
+const QString& TStringGridModel::Cell(int col, int row) const {
+    Entry& entry = cells_[row][col];
+    if (entry.pending) {
+        const std::string text = FormatGeneral(entry.number, entry.separator);
+        entry.text = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+        entry.pending = false;
+    }
+    return entry.text;
+}
+
 void TStringGridModel::SetAll(Cells&& cells) {
-    cells_ = std::move(cells);
+    for (int row = 0; row < kRows; ++row) {
+        for (int col = 0; col < kColumns; ++col) SetText(col, row, cells[row][col]);
+    }
+    Changed();
+    Present();
+}
+
+void TStringGridModel::SetText(int col, int row, const QString& text) {
+    Entry& entry = cells_[row][col];
+    entry.text = text;
+    entry.pending = false;
+}
+
+void TStringGridModel::SetNumber(int col, int row, Extended80 value, char decimalSeparator) {
+    Entry& entry = cells_[row][col];
+    entry.number = value;
+    entry.separator = decimalSeparator;
+    entry.pending = true;
+}
+
+void TStringGridModel::Present() {
+    if (!dirty_) return;
+    dirty_ = false;
     emit dataChanged(index(0, 0), index(kRows - 2, kColumns - 2), {Qt::DisplayRole});
     emit headerDataChanged(Qt::Horizontal, 0, kColumns - 2);
     emit headerDataChanged(Qt::Vertical, 0, kRows - 2);

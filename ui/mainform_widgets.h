@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <array>
 
+#include "core/extended.h"
 #include "core/world.h"
 
 namespace korvelan {
@@ -84,8 +85,10 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 };
 
-// The texts of a string grid of 6 columns and 49 rows; row 0 and column 0 are
-// the headings.
+// The cells of a string grid of 6 columns and 49 rows; row 0 and column 0 are
+// the headings. A cell holds a text, or a number whose text in the general
+// number format is made when the cell is first read: a run rewrites every
+// cell each pass, and most of them are never looked at before the next.
 class TStringGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -101,15 +104,29 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    const QString& Cell(int col, int row) const { return cells_[row][col]; }
-    // Replaces every cell and tells the views once.
+    const QString& Cell(int col, int row) const;
+    // Replaces every cell's text and tells the views at once.
     void SetAll(Cells&& cells);
+    void SetText(int col, int row, const QString& text);
+    void SetNumber(int col, int row, Extended80 value, char decimalSeparator);
+    // Marks every cell as rewritten; the views hear of it at the next Present().
+    void Changed() { dirty_ = true; }
+    // Tells the views of the cells rewritten since the last call, if any.
+    void Present();
+    bool Dirty() const { return dirty_; }
 
 signals:
     void cornerChanged();
 
 private:
-    Cells cells_;
+    struct Entry {
+        QString text;
+        Extended80 number = 0;
+        char separator = '.';
+        bool pending = false;  // text not yet made from number
+    };
+    mutable std::array<std::array<Entry, kColumns>, kRows> cells_;
+    bool dirty_ = false;
 };
 
 // The grid: the value cells scroll, the heading row and column stay; the
@@ -121,7 +138,12 @@ public:
     explicit TStringGrid(QWidget* parent);
 
     const QString& Cells(int col, int row) const { return model_->Cell(col, row); }
+    // Replaces every cell's text and shows them at once.
     void SetAll(TStringGridModel::Cells&& cells) { model_->SetAll(std::move(cells)); }
+    // Writing cells one by one: the grid shows them after Changed() and Present().
+    TStringGridModel& Model() { return *model_; }
+    void Present() { model_->Present(); }
+    bool PresentPending() const { return model_->Dirty(); }
     // Width of every column, the heading column included.
     void SetDefaultColWidth(int width);
     void SetDefaultRowHeight(int height);

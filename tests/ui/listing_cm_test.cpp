@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/number_text.h"
+#include "documents/listing.h"
 #include "ui/mainform_widgets.h"
 #include "ui_fixture.h"
 
@@ -47,6 +48,31 @@ TEST_F(ListingTest, ShowsNumbersInTheGeneralFormatAndEmptySlotsEmpty) {
     QTest::mouseDClick(form->DaonsTable->horizontalHeader()->viewport(), Qt::LeftButton, {},
                        QPoint(10, 5));
     EXPECT_EQ(Row(0), (QStringList{"=A= true", "A", "B", "X", "Y", "Z"}));
+}
+
+TEST_F(ListingTest, RunningListingMatchesTheListingTextsCellForCell) {
+    World world;
+    world.Dt = 0.01L;
+    for (GravonIndex k = 1; k <= GravonCount; k += 3) {
+        PlaceGravon(world, k, 0.5L + k, 1 + k / 7.0L, k * 0.37L - 9, k / 3.0L, -k * 0.01L,
+                    k * 1e-6L, -k * 3.0L, 1e17L / k);
+    }
+    world.AnnihilationOn = 1;
+    world.AnnihilationDistance = 1e-9L;
+    StartWith(world);
+    StartProgram();
+    QTest::mouseClick(form->ShowList, Qt::LeftButton);
+    for (bool velocities : {false, true}) {
+        RunPasses(2);
+        const ListingGrid expected = ListingCells(State().world, velocities);
+        for (int row = 0; row <= GravonCount; ++row) {
+            for (int col = 0; col < 6; ++col) {
+                EXPECT_EQ(form->ListingCell(col, row).toStdString(), expected[row][col])
+                    << "row " << row << " column " << col;
+            }
+        }
+        DoubleClickGrid();
+    }
 }
 
 TEST_F(ListingTest, FollowsTheRunOnlyWithShowListing) {

@@ -1,0 +1,173 @@
+// Passes per second of the real window's run loop on a full 48-gravon world,
+// against the engine's steps per second, for each law, with "Show Listing" off
+// and on. The window runs offscreen; each pass draws its image and, with the
+// listing on, rewrites all its cells. After the usual output a table gives the
+// window's rate as a share of the engine's.
+//
+//   QT_QPA_PLATFORM=offscreen build/bench/window/bench_window --benchmark_repetitions=3
+#include <benchmark/benchmark.h>
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <string>
+
+#include "core/step.h"
+#include "documents/documents.h"
+#include "documents/world_file.h"
+#include "documents/world_record.h"
+#include "ui/application.h"
+#include "ui/mainform.h"
+#include "ui/program_state.h"
+
+namespace {
+
+using korvelan::Extended80;
+using korvelan::ForceLaw;
+using korvelan::GravonCount;
+using korvelan::GravonIndex;
+using korvelan::World;
+
+// Every slot present, spread over a box of 6 units, small velocities.
+World FullWorld() {
+    std::mt19937_64 random(20240601);
+    std::uniform_real_distribution<long double> a(0.1L, 5.0L), b(0.5L, 2.0L), position(-3.0L, 3.0L),
+        velocity(-0.5L, 0.5L);
+    World world;
+    world.Dt = 0.001L;
+    for (GravonIndex k = 1; k <= GravonCount; ++k) {
+        world.Present[k] = 1;
+        world.A[k] = a(random);
+        world.B[k] = b(random);
+        world.X[k] = position(random);
+        world.Y[k] = position(random);
+        world.Z[k] = position(random);
+        world.V[k] = velocity(random);
+        world.U[k] = velocity(random);
+        world.W[k] = velocity(random);
+        korvelan::SyncCopies(world, k);
+    }
+    return world;
+}
+
+const char* LawName(ForceLaw law) {
+    switch (law) {
+        case ForceLaw::E:
+            return "E";
+        case ForceLaw::PE:
+            return "PE";
+        case ForceLaw::PES:
+            break;
+    }
+    return "PES";
+}
+
+// Blockade off, so that all 48 gravons move in both.
+void BM_Engine(benchmark::State& state, ForceLaw law) {
+    const World start = FullWorld();
+    const korvelan::StepSettings settings{law, false, false};
+    World world = start;
+    for (auto _ : state) {
+        world = start;
+        korvelan::Step(world, settings);
+        benchmark::DoNotOptimize(world.X[1]);
+    }
+    state.counters["steps/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// The program as the user starts it, on a start file naming the full world,
+// with the law chosen and Blockade off. Each benchmark iteration is one pass
+// of the run loop, event processing included.
+void BM_Window(benchmark::State& state, ForceLaw law, bool listing) {
+    QTemporaryDir folder;
+    ::setenv("XDG_STATE_HOME", folder.filePath("state").toUtf8().constData(), 1);
+    const std::string worldFile = folder.filePath("full.gwo").toStdString();
+    korvelan::WorldRecord record{};
+    korvelan::PackWorld(FullWorld(), record);
+    korvelan::WriteWorldFile(worldFile, record);
+    korvelan::WriteStartFile(worldFile);
+    korvelan::ResetState();
+
+    korvelan::TMainForm form;
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form)) {
+        state.SkipWithError("the window was not shown");
+        return;
+    }
+    QRadioButton* radio = law == ForceLaw::E    ? form.EGravons
+                          : law == ForceLaw::PE ? form.PEGravons
+                                                : form.PESGravons;
+    radio->setChecked(true);
+    form.Blockade->setChecked(false);
+    form.ShowList->setChecked(listing);
+
+    form.onPassDone = [&] {
+        if (!state.KeepRunning()) form.Go->click();  // Stop: the loop ends after this pass
+    };
+    form.Go->click();
+    form.onPassDone = nullptr;
+    state.counters["passes/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// Collects the CPU time of the fastest repetition of every benchmark and
+// prints the window's rate as a share of the engine's at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+            const std::string name = run.run_name.function_name;
+            const double time = run.GetAdjustedCPUTime();
+            if (times_.count(name) == 0 || time < times_[name]) times_[name] = time;
+        }
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\n%-5s %10s %16s %15s %14s %13s\n", "law", "engine", "window, no list",
+                    "window, listing", "no list/engine", "listing/engine");
+        for (ForceLaw law : {ForceLaw::E, ForceLaw::PE, ForceLaw::PES}) {
+            const std::string name = LawName(law);
+            const double engine = times_["Engine/" + name];
+            const double plain = times_["Window/" + name + "/nolist"];
+            const double listing = times_["Window/" + name + "/listing"];
+            if (engine == 0 || plain == 0 || listing == 0) continue;
+            std::printf("%-5s %7.0f us %13.0f us %12.0f us %13.0f%% %13.0f%%\n", name.c_str(),
+                        engine, plain, listing, 100 * engine / plain, 100 * engine / listing);
+        }
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    korvelan::Application app(argc, argv);
+    for (ForceLaw law : {ForceLaw::E, ForceLaw::PE, ForceLaw::PES}) {
+        const std::string name = LawName(law);
+        benchmark::RegisterBenchmark(("Engine/" + name).c_str(), BM_Engine, law)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("Window/" + name + "/nolist").c_str(), BM_Window, law, false)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("Window/" + name + "/listing").c_str(), BM_Window, law, true)
+            ->Unit(benchmark::kMicrosecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
