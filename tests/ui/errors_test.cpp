@@ -3,6 +3,7 @@
 // filters.
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QTextCursor>
 
 #include "core/failure.h"
 #include "ui/application.h"
@@ -106,6 +107,24 @@ TEST_F(ErrorsTest, EnterInTheDtFieldPressesGoWithoutTakingTheNumber) {
     QTest::keyClick(form->EditDT, Qt::Key_Return);
     EXPECT_EQ(passes, 1);
     EXPECT_EQ(State().world.X[1], 0.5L);
+}
+
+TEST_F(ErrorsTest, EnterInTheCommentaryBreaksTheLineAndLeavesGoAlone) {
+    World world;
+    PlaceGravon(world, 1, 1, 1, 0, 0, 0);
+    StartWith(world);
+    StartProgram();
+    int passes = 0;
+    form->onPassDone = [&] {
+        if (++passes == 1) ClickLater(form->Go);
+    };
+    form->PageControl->setCurrentIndex(1);
+    form->Comment->setFocus();
+    form->Comment->moveCursor(QTextCursor::End);
+    QTest::keyClick(form->Comment, Qt::Key_Return);
+    QTest::keyClicks(form->Comment, "x");
+    EXPECT_EQ(passes, 0);
+    EXPECT_EQ(form->Comment->toPlainText(), "No Comment\nx");
 }
 
 TEST(FileFilters, BecomeQtFilters) {
