@@ -55,6 +55,17 @@ QFont PixelFont(const QFont& base, int pixels, bool bold) {
     return font;
 }
 
+// "MS Sans Serif" where it exists, else a sans font of its width (Arial's
+// metrics), else the default sans font.
+QFont WindowFont() {
+    QFont font = QApplication::font();
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                      QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("Nimbus Sans"), font.family()});
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
 void SetTextColour(QWidget* widget, QColor colour) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, colour);
@@ -84,8 +95,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     setObjectName("MainForm");
     setWindowTitle("Korvelan");
     setWindowIcon(KorvelanIcon());
-    // "MS Sans Serif" 11 pixels: the default sans font at that size.
-    setFont(PixelFont(QApplication::font(), 11, false));
+    setFont(PixelFont(WindowFont(), 11, false));
 
     Client = new TClientArea(this);
     setCentralWidget(Client);
