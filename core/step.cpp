@@ -3,10 +3,12 @@
 // Two steps live here. ReferenceStep evaluates the laws literally through
 // ForceX/Y/Z: for every term it recomputes the distance and every power, some of
 // them several times. Step computes each value the laws need once: per pair of
-// gravons the distance, its logarithm, r^-2 and the direction; per ordered pair
-// what depends on the source's B; per source the factors of its B. The
-// operations and their order are those of the literal terms, so the results
-// are the same bits.
+// gravons the distance, its logarithm, r^-2 and the direction (the reverse
+// direction is its exact negative); per ordered pair what depends on the
+// source's B (once per pair when both B are equal); per source the factors of
+// its B. The operations and their order within each term are those of the
+// literal terms, and every sum runs over the sources in slot order, so the
+// results are the same bits.
 //
 // Faults: each phase clears the flags once, runs, and tests them once. When a
 // flag is up the phase's Next arrays are restored and the phase is replayed
