@@ -418,11 +418,17 @@ void TMainForm::ConnectHandlers() {
     connect(DaoForvard, &QToolButton::clicked, this, on(&TMainForm::DaoForvardClick));
 
     // Go is the window's default button while stopped (Enter) and its cancel
-    // button while running (Escape).
+    // button while running (Escape). Enter on a focused push button presses
+    // that one, as it does in a dialog.
     for (auto key : {Qt::Key_Return, Qt::Key_Enter}) {
         auto* shortcut = new QShortcut(QKeySequence(key), this);
         connect(shortcut, &QShortcut::activated, this, [this] {
-            if (!goCancelKind_ && Go->isEnabled()) Go->click();
+            auto* focused = qobject_cast<QPushButton*>(focusWidget());
+            if (focused) {
+                if (focused->isEnabled()) focused->click();
+            } else if (!goCancelKind_ && Go->isEnabled()) {
+                Go->click();
+            }
         });
     }
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);

@@ -115,6 +115,16 @@ TEST_F(RunTest, EnterStartsAndEscapeStops) {
     EXPECT_EQ(State().world.StepCount, 2);
 }
 
+TEST_F(RunTest, EnterPressesTheFocusedButtonRatherThanGo) {
+    StartWithWorld(SpreadWorld());
+    form->EditVectorCm->setText("12");
+    form->ResetCm->setFocus();
+    QTest::keyClick(form, Qt::Key_Return);
+    EXPECT_EQ(form->EditVectorCm->text(), "0");
+    EXPECT_TRUE(State().world.Stopped);
+    EXPECT_EQ(State().world.StepCount, 0);
+}
+
 // A control changed in the event processing of pass 1 governs pass 2.
 struct SettingChange {
     const char* name;
