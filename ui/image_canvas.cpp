@@ -31,8 +31,15 @@ void ImageCanvas::FillRect(int x0, int y0, int x1, int y1, Rgb colour) {
     y1 = std::min(y1, image_->height());
     if (x0 >= x1 || y0 >= y1) return;
     const QRgb value = ToQRgb(colour);
+    // Every drawing clears the whole view: Qt's own fill is the fastest way.
+    if (x0 == 0 && y0 == 0 && x1 == image_->width() && y1 == image_->height()) {
+        image_->fill(value);
+        return;
+    }
+    uchar* bits = image_->bits();
+    const qsizetype stride = image_->bytesPerLine();
     for (int y = y0; y < y1; ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(image_->scanLine(y));
+        QRgb* line = reinterpret_cast<QRgb*>(bits + y * stride);
         std::fill(line + x0, line + x1, value);
     }
 }
