@@ -144,5 +144,17 @@ TEST_F(StartupTest, ShortWorldFileIsReportedAndStartUpEndsThere) {
     EXPECT_EQ(State().world.StepCount, 0);
 }
 
+TEST_F(StartupTest, StartFileThatCannotBeCreatedIsReportedAndStartUpEndsThere) {
+    // The state folder's place is taken by a plain file.
+    std::ofstream(Path("plain")) << "x";
+    ::setenv("XDG_STATE_HOME", Path("plain").c_str(), 1);
+    StartProgram();
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_EQ(dialogs.errors[0], "Invalid filename.");
+    EXPECT_FALSE(State().world.Stopped);
+    EXPECT_TRUE(State().world.ImageMode);
+    EXPECT_EQ(State().names.DocumentName, "");
+}
+
 }  // namespace
 }  // namespace korvelan::testing
