@@ -234,7 +234,7 @@ void TMainForm::BuildBottomPanel() {
     LTime = new TClickLabel("0", Panel1);
     LTime->setObjectName("LTime");
     LTime->setFont(PixelFont(font(), 13, true));
-    LTime->setGeometry(168, 8, 70, 16);
+    LTime->setGeometry(168, 8, 75, 16);
 
     ShowList = new TCheckBox("Show Listing", Panel1);
     ShowList->setObjectName("ShowList");

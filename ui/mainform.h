@@ -156,7 +156,7 @@ public:
     // The Go button's two kinds: OK (default button, Enter) while stopped,
     // Cancel (Escape) while running.
     bool GoIsCancelKind() const { return goCancelKind_; }
-    // True while a run loop is active (nested runs count once each).
+    // How many run loops are on the stack: 0 when stopped, 2 in a nested run.
     int RunDepth() const { return runDepth_; }
     // Exit or the close box was used during a run: the program ends when the run does.
     bool QuitRequested() const { return quitRequested_; }
