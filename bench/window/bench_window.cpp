@@ -18,6 +18,7 @@
 #include <random>
 #include <string>
 
+#include "bench/bench_worlds.h"
 #include "core/step.h"
 #include "documents/documents.h"
 #include "documents/world_file.h"
@@ -33,40 +34,10 @@ using korvelan::ForceLaw;
 using korvelan::GravonCount;
 using korvelan::GravonIndex;
 using korvelan::World;
+using korvelan::bench::LawName;
 
-// Every slot present, spread over a box of 6 units, small velocities.
-World FullWorld() {
-    std::mt19937_64 random(20240601);
-    std::uniform_real_distribution<long double> a(0.1L, 5.0L), b(0.5L, 2.0L), position(-3.0L, 3.0L),
-        velocity(-0.5L, 0.5L);
-    World world;
-    world.Dt = 0.001L;
-    for (GravonIndex k = 1; k <= GravonCount; ++k) {
-        world.Present[k] = 1;
-        world.A[k] = a(random);
-        world.B[k] = b(random);
-        world.X[k] = position(random);
-        world.Y[k] = position(random);
-        world.Z[k] = position(random);
-        world.V[k] = velocity(random);
-        world.U[k] = velocity(random);
-        world.W[k] = velocity(random);
-        korvelan::SyncCopies(world, k);
-    }
-    return world;
-}
+World FullWorld() { return korvelan::bench::FullWorld(korvelan::bench::Parameters::Mixed); }
 
-const char* LawName(ForceLaw law) {
-    switch (law) {
-        case ForceLaw::E:
-            return "E";
-        case ForceLaw::PE:
-            return "PE";
-        case ForceLaw::PES:
-            break;
-    }
-    return "PES";
-}
 
 // Blockade off, so that all 48 gravons move in both.
 void BM_Engine(benchmark::State& state, ForceLaw law) {

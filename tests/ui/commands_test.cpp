@@ -16,18 +16,6 @@
 namespace korvelan::testing {
 namespace {
 
-std::string FileBytes(const std::string& path) {
-    std::string bytes;
-    if (!ReadTextFile(path, bytes)) return "<missing>";
-    return bytes;
-}
-
-std::string Packed(const World& world) {
-    WorldRecord record = RecordBuffer();
-    PackWorld(world, record);
-    return std::string(record.begin(), record.end());
-}
-
 // Two moving gravons and an empty slot that keeps its values.
 World Sample() {
     World w;

@@ -18,18 +18,6 @@
 namespace korvelan::testing {
 namespace {
 
-std::string FileBytes(const std::string& path) {
-    std::string bytes;
-    if (!ReadTextFile(path, bytes)) return "<missing>";
-    return bytes;
-}
-
-std::string Packed(const World& world) {
-    WorldRecord record = RecordBuffer();
-    PackWorld(world, record);
-    return std::string(record.begin(), record.end());
-}
-
 class EditorTest : public WindowTest {
 protected:
     void SetUp() override {

@@ -180,4 +180,18 @@ inline void PlaceGravon(World& world, GravonIndex k, Extended80 a, Extended80 b,
     SyncCopies(world, k);
 }
 
+// A file's whole content, or "<missing>".
+inline std::string FileBytes(const std::string& path) {
+    std::string bytes;
+    if (!ReadTextFile(path, bytes)) return "<missing>";
+    return bytes;
+}
+
+// The bytes a save of this world would write now (gap bytes from the buffer).
+inline std::string Packed(const World& world) {
+    WorldRecord record = RecordBuffer();
+    PackWorld(world, record);
+    return std::string(record.begin(), record.end());
+}
+
 }  // namespace korvelan::testing
