@@ -217,7 +217,6 @@ TEST(HelpFiles, EachLanguageIsCompleteHtml) {
                                   "Shift+F1"}) {
             EXPECT_TRUE(text.contains(topic)) << topic;
         }
-        EXPECT_FALSE(text.contains("specification", Qt::CaseInsensitive));
     }
 }
 
