@@ -155,6 +155,10 @@ void TStringGridModel::Present() {
 TStringGrid::TStringGrid(QWidget* parent) : QTableView(parent), model_(new TStringGridModel(this)) {
     setModel(model_);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A string grid clips long numbers at the cell's edge: the leading digits
+    // stay readable instead of turning into "2....".
+    setTextElideMode(Qt::ElideNone);
+    setWordWrap(false);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
