@@ -51,8 +51,14 @@ void ImageCanvas::SetPixel(int x, int y, Rgb colour) {
 
 void ImageCanvas::DrawText(int x, int y, std::string_view text, Rgb colour) {
     const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    const QRect box(x, y, metrics_.horizontalAdvance(s), metrics_.height());
-    if (!box.intersects(image_->rect())) return;
+    const int width = metrics_.horizontalAdvance(s), height = metrics_.height();
+    // Decided in 64 bits: a box near the end of the int range would wrap round
+    // onto the image.
+    if (x >= image_->width() || y >= image_->height() || qint64{x} + width <= 0 ||
+        qint64{y} + height <= 0) {
+        return;
+    }
+    const QRect box(x, y, width, height);
     QPainter painter(image_);
     painter.fillRect(box, Qt::black);
     painter.setFont(font_);

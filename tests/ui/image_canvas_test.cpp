@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
+#include <climits>
 
 namespace korvelan::testing {
 namespace {
@@ -75,6 +76,19 @@ TEST(ImageCanvas, DrawsTextOpaqueOnBlackFromItsTopLeftCorner) {
         }
     }
     EXPECT_GT(white, 5);
+}
+
+TEST(ImageCanvas, TextFarOutsideTheImageLeavesItAlone) {
+    // A label of a far-flown gravon: its box must not wrap round onto the image.
+    const QPoint corners[] = {{INT_MAX - 2, 4}, {4, INT_MAX - 2}, {INT_MAX, INT_MAX}, {INT_MIN, 4},
+                              {4, INT_MIN},     {60, 4},          {-1000, -1000}};
+    for (QPoint p : corners) {
+        QImage image(60, 30, QImage::Format_RGB32);
+        image.fill(kRedPixel);
+        ImageCanvas canvas(image, QApplication::font());
+        canvas.DrawText(p.x(), p.y(), "Cm", korvelan::kWhite);
+        EXPECT_EQ(CountOf(image, kRedPixel), 60 * 30) << p.x() << "," << p.y();
+    }
 }
 
 }  // namespace
