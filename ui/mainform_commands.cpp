@@ -47,6 +47,9 @@ void TMainForm::Open1Click() {
     ProgramState& state = State();
     const QString chosen = CurrentDialogs().openFileName(this, kOpenFilter, kDefaultExt);
     if (chosen.isEmpty()) return;
+    // Opening from the memo leaves it: the new document's commentary would
+    // otherwise replace a typed change unasked. Saved under the old name.
+    if (focusWidget() == Comment) CommentExit();
     state.world.ImageMode = false;
     Go->setEnabled(true);
     Null00->setEnabled(true);

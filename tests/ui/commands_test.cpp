@@ -365,6 +365,33 @@ TEST_F(CommandsTest, ACommentaryThatCannotBeWrittenIsAskedForAgain) {
     EXPECT_EQ(FileBytes(Path("missing/w.txt")), "precious");
 }
 
+// Open replaces the memo's text; what was typed there is offered for saving
+// first, to the commentary of the document it was typed for.
+TEST_F(CommandsTest, OpenFromTheMemoOffersTheTypedTextFirst) {
+    StartOnSample();
+    const std::string ring = Path("Ring.gwo");
+    SaveWorld(ring, Sample());
+    WriteTextFile(Path("Ring.txt"), "ring's own");
+    form->PageControl->setCurrentWidget(form->TabSheet2);
+    form->Comment->setFocus(Qt::MouseFocusReason);
+    form->Comment->selectAll();
+    QTest::keyClicks(form->Comment, "typed");
+
+    // Cancelled: nothing is loaded, so nothing is asked.
+    QTest::keyClick(form, Qt::Key_F3);
+    EXPECT_TRUE(dialogs.questions.isEmpty());
+
+    dialogs.openAnswers = {QString::fromStdString(ring)};
+    dialogs.confirmAnswers = {true};
+    QTest::keyClick(form, Qt::Key_F3);
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('|').toStdString();
+    EXPECT_EQ(dialogs.questions, QStringList{"The text was changed. Save now?"});
+    EXPECT_EQ(FileBytes(Path("world.txt")), "typed");
+    EXPECT_EQ(FileBytes(Path("Ring.txt")), "ring's own");
+    EXPECT_EQ(form->Comment->toPlainText(), "ring's own");
+    EXPECT_EQ(State().names.DocumentName, ring);
+}
+
 // ---- The velocity reset ----
 
 TEST_F(CommandsTest, VelocityResetIsIdleInImageModeAndDuringARun) {
