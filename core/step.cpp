@@ -465,11 +465,24 @@ void RestoreNext(World& world, const NextArrays& saved) {
 
 using FastPhase = void (*)(World&, const StepSettings&, const Phase&);
 
+// A position that is not a number (only a world file can hold one) raises no
+// fault and spreads through the sums. Its sign bit would then depend on the
+// engine negating a pair's shared direction where the literal term subtracts
+// the other way round, so such a phase takes the literal path.
+bool AnyPositionIsNaN(const World& world) {
+    for (GravonIndex k = 1; k <= GravonCount; ++k) {
+        if (world.Present[k] == 0) continue;
+        if (std::isnan(world.X[k]) || std::isnan(world.Y[k]) || std::isnan(world.Z[k])) return true;
+    }
+    return false;
+}
+
 // Runs a phase with one flag test; on a fault replays it term by term, which
 // throws. A flag that the replay does not reproduce (the fast path never
 // computes more than the literal one, so this is only a safeguard) leaves the
 // replay's result, which is the literal one.
 void GuardedPhase(World& world, const StepSettings& settings, const Phase& phase, FastPhase fast) {
+    if (AnyPositionIsNaN(world)) fast = LiteralPhase;
     NextArrays saved;
     SaveNext(world, saved);
     ClearFaults();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -79,14 +80,24 @@ INSTANTIATE_TEST_SUITE_P(AllLawsAndSwitches, EngineMatchesReference,
                              return name;
                          });
 
-// Worlds where the sharing has little to share: one, two or three movers.
+// Worlds where the sharing has little to share: one, two or three movers. And
+// worlds with a value that is not a number, read from a file: it raises no
+// fault, so the step carries it on, and its sign bit must still be the one the
+// literal terms give (a pair's shared direction is negated for one of the two).
 TEST(EngineMatchesReferenceOnSmallWorlds, ForEveryLaw) {
+    const Extended80 minusNaN = -std::numeric_limits<Extended80>::quiet_NaN();
     const World worlds[] = {
         MakeWorld({{1, 1.0L, 1.0L, 0.0L, 0.0L, 0.0L, 0.1L, 0.2L, 0.3L}}),
         MakeWorld({{3, 1.0L, 1.0L, 0.0L, 0.0L, 0.0L}, {48, 2.0L, 0.7L, 0.5L, 0.1L, -0.2L}}),
         MakeWorld({{2, 1.0L, 1.0L, 0.0L, 0.0L, 0.0L},
                    {41, 2.0L, 0.7L, 0.5L, 0.1L, -0.2L, 1.0L, 1.0L, 1.0L},
                    {47, 0.5L, 1.5L, -0.5L, 0.3L, 0.2L}}),
+        MakeWorld({{1, 1.0L, 1.0L, 0.0L, 0.0L, 0.0L},
+                   {2, 1.2L, 0.9L, minusNaN, 0.5L, 0.0L},
+                   {3, 0.8L, 1.1L, 1.5L, -0.5L, 0.25L}}),
+        // Gravon 1's position turns into a NaN before 41 moves along x.
+        MakeWorld({{1, 1.0L, 1.0L, 0.0L, 0.0L, 0.0L, minusNaN},
+                   {41, 2.0L, 0.7L, 0.5L, 0.1L, -0.2L, 1.0L}}),
     };
     for (const World& start : worlds) {
         for (const StepSettings& settings : AllSettings()) {
