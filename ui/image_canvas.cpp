@@ -59,6 +59,7 @@ void ImageCanvas::DrawText(int x, int y, std::string_view text, Rgb colour) {
         return;
     }
     const QRect box(x, y, width, height);
+    if (!box.intersects(image_->rect())) return;  // an empty image, too
     QPainter painter(image_);
     painter.fillRect(box, Qt::black);
     painter.setFont(font_);
