@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QToolButton>
 
 #include "core/step.h"
@@ -28,9 +29,10 @@ QString Shown(const std::string& name) {
 }
 
 // The memo's text as a commentary file holds it: lines joined by CR LF, no
-// line end after the last.
-std::string CommentaryBytes(QString text) {
-    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+// line end after the last. Raw text, so non-breaking spaces stay what they are.
+std::string CommentaryBytes(const QPlainTextEdit& memo) {
+    QString text = memo.document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));
     return text.toUtf8().toStdString();
 }
 
@@ -103,7 +105,7 @@ void TMainForm::CommentExit() {
     if (!CurrentDialogs().confirm(this, "The text was changed. Save now?")) return;
     try {
         WriteTextFile(CommentFileName(state.names.DocumentName),
-                      CommentaryBytes(Comment->toPlainText()));
+                      CommentaryBytes(*Comment));
     } catch (...) {
         // Not saved: ask again the next time the memo is left.
         state.commentChanged = true;

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
 
 #include "documents/documents.h"
 #include "documents/world_file.h"
@@ -77,7 +78,10 @@ bool TMainForm::LoadCommentary(const std::string& documentName) {
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     // Loading the same text changes nothing, and so is no change of the memo.
-    if (Comment->toPlainText() != text) Comment->setPlainText(text);
+    // Raw text: the plain one turns non-breaking spaces into spaces.
+    QString shown = Comment->document()->toRawText();
+    shown.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    if (shown != text) Comment->setPlainText(text);
     return true;
 }
 

@@ -365,6 +365,24 @@ TEST_F(CommandsTest, ACommentaryThatCannotBeWrittenIsAskedForAgain) {
     EXPECT_EQ(FileBytes(Path("missing/w.txt")), "precious");
 }
 
+// The memo holds the text as loaded: saved back, every character is kept.
+TEST_F(CommandsTest, ACommentaryIsWrittenBackAsItWasLoaded) {
+    StartOnSample();
+    const std::string text = "10\xC2\xA0km\tnorth\r\nline\xE2\x80\xA8two\r\n";
+    const std::string ring = Path("Ring.gwo");
+    SaveWorld(ring, Sample());
+    WriteTextFile(Path("Ring.txt"), text);
+    Open(ring);
+    ASSERT_TRUE(State().commentChanged);
+    dialogs.confirmAnswers = {true};
+    EnterAndLeaveMemo();
+    EXPECT_EQ(FileBytes(Path("Ring.txt")), text);
+
+    // Loading the same text again is no change.
+    Open(ring);
+    EXPECT_FALSE(State().commentChanged);
+}
+
 // Open replaces the memo's text; what was typed there is offered for saving
 // first, to the commentary of the document it was typed for.
 TEST_F(CommandsTest, OpenFromTheMemoOffersTheTypedTextFirst) {
