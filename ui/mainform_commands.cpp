@@ -104,8 +104,7 @@ void TMainForm::CommentExit() {
     state.commentChanged = false;
     if (!CurrentDialogs().confirm(this, "The text was changed. Save now?")) return;
     try {
-        WriteTextFile(CommentFileName(state.names.DocumentName),
-                      CommentaryBytes(*Comment));
+        WriteTextFile(CommentFileName(state.names.DocumentName), CommentaryBytes(*Comment));
     } catch (...) {
         // Not saved: ask again the next time the memo is left.
         state.commentChanged = true;
