@@ -101,6 +101,58 @@ INSTANTIATE_TEST_SUITE_P(Buttons, LeftGroupDrag,
                                            DragCase{"Middle", Qt::MiddleButton}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(ViewTest, TurnButtonsSitInTheirCrossAndTurnTheirOwnAngle) {
+    StartWithGravonAt(1);
+    struct Case {
+        QToolButton* button;
+        QRect place;
+        Extended80 ViewState::*angle;
+        Extended80 step;
+    };
+    const Case cases[] = {
+        {form->DaoTeta, {60, 107, 23, 22}, &ViewState::ViewTheta, -0.01L},
+        {form->DaoTeta1, {60, 155, 23, 22}, &ViewState::ViewTheta, 0.01L},
+        {form->DaoPsi, {84, 107, 23, 22}, &ViewState::ViewPsi, -0.01L},
+        {form->DaoPsi1, {84, 155, 23, 22}, &ViewState::ViewPsi, 0.01L},
+        {form->DaoPhi, {36, 131, 23, 22}, &ViewState::ViewPhi, 0.01L},
+        {form->DaoPhi1, {84, 131, 23, 22}, &ViewState::ViewPhi, -0.01L},
+    };
+    ViewState& view = State().view;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button->objectName().toStdString());
+        EXPECT_EQ(c.button->parentWidget(), form->Panel1);
+        EXPECT_EQ(c.button->geometry(), c.place);
+        view.ViewTheta = view.ViewPsi = view.ViewPhi = 0;
+        QTest::mouseClick(c.button, Qt::LeftButton);
+        EXPECT_EQ(view.*c.angle, c.step);
+        EXPECT_EQ(view.ViewTheta + view.ViewPsi + view.ViewPhi, c.step);
+        EXPECT_EQ(view.TurnTheta + view.TurnPsi + view.TurnPhi, 0);
+    }
+    EXPECT_EQ(form->DaoStop->geometry(), QRect(60, 131, 23, 22));
+    EXPECT_TRUE(form->DaoStop->text().isEmpty());
+    view.TurnTheta = view.TurnPsi = view.TurnPhi = 0.5L;  // a spin left over
+    QTest::mouseClick(form->DaoStop, Qt::LeftButton);
+    EXPECT_EQ(view.TurnTheta, 0);
+    EXPECT_EQ(view.TurnPsi, 0);
+    EXPECT_EQ(view.TurnPhi, 0);
+}
+
+TEST_F(ViewTest, TrackBarStartsAtFiveWithTheStartStepsAndSetsThemWhenMoved) {
+    StartProgram();
+    EXPECT_EQ(form->TrackBar->toolTip(), "Amplitude");
+    EXPECT_EQ(form->TrackBar->minimum(), 0);
+    EXPECT_EQ(form->TrackBar->maximum(), 10);
+    EXPECT_EQ(form->TrackBar->value(), 5);
+    // Position 5 would mean a zoom step of 7; it has not been reported yet.
+    EXPECT_EQ(State().view.TurnStep, 0.01L);
+    EXPECT_EQ(State().view.ZoomStep, 3);
+    form->TrackBar->setValue(9);
+    EXPECT_EQ(State().view.TurnStep, 1);
+    EXPECT_EQ(State().view.ZoomStep, 30);
+    QTest::mouseClick(form->DaoForvard, Qt::LeftButton);
+    EXPECT_EQ(State().view.Scale, 120 + 90);
+}
+
 TEST_F(ViewTest, HiddenManagerCommandsPanByTheirShortcuts) {
     StartProgram();
     EXPECT_FALSE(form->Manager1->menuAction()->isVisible());
