@@ -25,7 +25,7 @@ std::FILE* OpenForReading(const std::string& name, int& err) {
         err = errno;
         return nullptr;
     }
-    struct stat st;
+    struct stat st {};
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         err = S_ISDIR(st.st_mode) ? EISDIR : errno;
         ::close(fd);
