@@ -31,6 +31,18 @@ const QColor kNavy(0, 0, 128);
 const char* const kSaveFilter = "Taons files (*.gwo)|*.gwo";
 const char* const kDefaultExtension = "gwo";
 
+// The main window's face: "MS Sans Serif" where it exists, else a sans font of
+// its width, so the fixed layout fits as it does there.
+QFont DialogFont() {
+    QFont font = QApplication::font();
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                      QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("Nimbus Sans"), font.family()});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    return font;
+}
+
 QString Format(Extended80 value) {
     return QString::fromStdString(FormatGeneral(value, DecimalSeparator()));
 }
@@ -81,10 +93,7 @@ TEditDlg::TEditDlg(QWidget* parent) : QDialog(parent) {
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(787, 449);
-    // "MS Sans Serif" 11 pixels, as the main window.
-    QFont base = QApplication::font();
-    base.setPixelSize(11);
-    setFont(base);
+    setFont(DialogFont());  // "MS Sans Serif" 11 pixels, as the main window
     setModal(true);
     BuildControls();
     SetTabOrder();

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QExposeEvent>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -127,6 +128,15 @@ TEST_F(EditorTest, ControlsTabOrderAndFrame) {
         w = w->nextInFocusChain();
     } while (w != dlg->OKBtn && chain.size() <= order.size());
     EXPECT_EQ(chain, order);
+}
+
+TEST_F(EditorTest, UsesTheMainWindowsFace) {
+    // The fixed layout is measured for the main window's narrow sans face; a
+    // wider default face would cut captions short.
+    StartProgram();
+    EXPECT_EQ(QFontInfo(EditDlg->font()).family().toStdString(),
+              QFontInfo(form->font()).family().toStdString());
+    EXPECT_EQ(EditDlg->font().pixelSize(), 11);
 }
 
 TEST_F(EditorTest, FirstShowingEditsSlotOneAndFillsTheGrid) {
