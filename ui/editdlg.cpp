@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QWindow>
+#include <algorithm>
 
 #include "core/number_text.h"
 #include "documents/documents.h"
@@ -137,7 +138,9 @@ void TEditDlg::BuildControls() {
     EditW = MakeField(this, "0", 224, 304);
 
     DaoTrue = new QCheckBox("There is Gravon", this);
-    DaoTrue->setGeometry(224, 344, 97, 17);
+    // This style's box and gap are wider than the classic ones: the check box
+    // grows to the right (into free space) so "There is Gravon" is not cut.
+    DaoTrue->setGeometry(224, 344, std::max(97, DaoTrue->sizeHint().width()), 17);
 
     Submit = MakeButton(this, "&Yes", 200, 371, 75, 25);
     Submit->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QWindow>
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -79,16 +80,23 @@ TEST_F(EditorTest, ControlsTabOrderAndFrame) {
         QRect rect;
     };
     const Place places[] = {
-        {dlg->EditDT, {40, 48, 121, 21}},      {dlg->EditA, {224, 48, 121, 21}},
-        {dlg->EditB, {224, 80, 121, 21}},      {dlg->EditX, {224, 128, 121, 21}},
-        {dlg->EditY, {224, 160, 121, 21}},     {dlg->EditZ, {224, 192, 121, 21}},
-        {dlg->EditV, {224, 240, 121, 21}},     {dlg->EditU, {224, 272, 121, 21}},
-        {dlg->EditW, {224, 304, 121, 21}},     {dlg->DaoTrue, {224, 344, 97, 17}},
-        {dlg->Submit, {200, 371, 75, 25}},     {dlg->Saveas, {280, 371, 75, 25}},
-        {dlg->DaonsTable, {386, 2, 397, 399}}, {dlg->EditFileName, {8, 419, 593, 24}},
-        {dlg->OKBtn, {623, 418, 75, 26}},      {dlg->CancelBtn, {703, 418, 75, 26}},
+        {dlg->EditDT, {40, 48, 121, 21}},       {dlg->EditA, {224, 48, 121, 21}},
+        {dlg->EditB, {224, 80, 121, 21}},       {dlg->EditX, {224, 128, 121, 21}},
+        {dlg->EditY, {224, 160, 121, 21}},      {dlg->EditZ, {224, 192, 121, 21}},
+        {dlg->EditV, {224, 240, 121, 21}},      {dlg->EditU, {224, 272, 121, 21}},
+        {dlg->EditW, {224, 304, 121, 21}},      {dlg->Submit, {200, 371, 75, 25}},
+        {dlg->Saveas, {280, 371, 75, 25}},      {dlg->DaonsTable, {386, 2, 397, 399}},
+        {dlg->EditFileName, {8, 419, 593, 24}}, {dlg->OKBtn, {623, 418, 75, 26}},
+        {dlg->CancelBtn, {703, 418, 75, 26}},
     };
     for (const Place& p : places) EXPECT_EQ(p.widget->geometry(), p.rect) << p.rect.x();
+    // The check box keeps its place and grows as far as its whole caption needs,
+    // short of the grid.
+    const QRect box = dlg->DaoTrue->geometry();
+    EXPECT_EQ(box.topLeft(), QPoint(224, 344));
+    EXPECT_EQ(box.height(), 17);
+    EXPECT_GE(box.width(), std::max(97, dlg->DaoTrue->sizeHint().width()));
+    EXPECT_LT(box.right(), dlg->DaonsTable->x());
 
     struct Caption {
         QLabel* label;
