@@ -14,12 +14,18 @@ namespace korvelan {
 
 namespace {
 
-QFont PixelFont(const QString& family, QFont::StyleHint hint, int pixels) {
-    QFont font(family);
+QFont PixelFont(const QStringList& families, QFont::StyleHint hint, int pixels) {
+    QFont font;
+    font.setFamilies(families);
     font.setStyleHint(hint);
     font.setPixelSize(pixels);
     return font;
 }
+
+// "MS Sans Serif" where it exists, else a sans font of its width, as the main
+// window: the fixed layout is measured for it.
+const QStringList kSansFamilies = {"MS Sans Serif", "Microsoft Sans Serif", "Arial",
+                                   "Liberation Sans", "Nimbus Sans"};
 
 QLabel* IconImage(QWidget* parent, const QString& name, int left, int top) {
     auto* image = new QLabel(parent);
@@ -37,7 +43,7 @@ TAboutBox::TAboutBox(QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setObjectName("AboutBox");
     setWindowTitle("About");
-    setFont(PixelFont("MS Sans Serif", QFont::SansSerif, 11));
+    setFont(PixelFont(kSansFamilies, QFont::SansSerif, 11));
     setFixedSize(343, 222);
     setModal(true);
 
@@ -57,7 +63,7 @@ TAboutBox::TAboutBox(QWidget* parent)
 
     ProductName = new QLabel("Korvelan", Panel1);
     ProductName->setObjectName("ProductName");
-    ProductName->setFont(PixelFont("MS Serif", QFont::Serif, 24));
+    ProductName->setFont(PixelFont({"MS Serif"}, QFont::Serif, 24));
     QPalette red = ProductName->palette();
     red.setColor(QPalette::WindowText, QColor(255, 0, 0));
     ProductName->setPalette(red);

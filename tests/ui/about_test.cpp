@@ -2,6 +2,7 @@
 // close box close it, Escape does not; a run waits while it is open.
 #include <QAction>
 #include <QApplication>
+#include <QFontInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,6 +37,10 @@ TEST_F(AboutTest, ShowsItsTextsModally) {
         EXPECT_EQ(box.windowTitle(), "About");
         EXPECT_EQ(box.size(), QSize(343, 222));
         EXPECT_EQ(box.minimumSize(), box.maximumSize()) << "a fixed dialog frame";
+        // "MS Sans Serif" 11 pixels: the main window's face, whatever stands in for it.
+        EXPECT_EQ(QFontInfo(box.font()).family().toStdString(),
+                  QFontInfo(form->font()).family().toStdString());
+        EXPECT_EQ(box.font().pixelSize(), 11);
         EXPECT_EQ(box.Panel1->geometry(), QRect(8, 8, 329, 169));
         EXPECT_EQ(box.ProductName->text(), "Korvelan");
         EXPECT_EQ(box.ProductName->palette().color(QPalette::WindowText), QColor(255, 0, 0));
