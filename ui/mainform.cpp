@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -114,6 +115,10 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
 
     ConnectHandlers();
     ShowStoppedLook();
+    // Text fields would take Ctrl+Left and Ctrl+Right as word moves; the
+    // window's menu shortcuts come first, whichever control has the focus.
+    for (QWidget* field : findChildren<QLineEdit*>()) field->installEventFilter(this);
+    Comment->installEventFilter(this);
 
     resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
     Client->resize(kClientWidth, kClientHeight);
@@ -191,7 +196,6 @@ void TMainForm::BuildBottomPanel() {
     Comment = new QPlainTextEdit("No Comment", TabSheet2);
     Comment->setObjectName("Comment");
     Comment->setGeometry(0, 0, 341, 123);
-    Comment->installEventFilter(this);
 
     FName = MakeEdit(Pan, "FName", "File Name", {0, 153, 353, 21});
     FName->setFont(PixelFont(font(), 11, true));
@@ -223,7 +227,6 @@ void TMainForm::BuildBottomPanel() {
     DtLabel = MakeLabel(Panel1, "DtLabel", "dt =", {8, 76});
     EditDT = MakeEdit(Panel1, "EditDT", "0", {32, 72, 81, 21});
     NumericKeyFilter::Install(EditDT);
-    EditDT->installEventFilter(this);
 
     Label1 = new QLabel("Time:", Panel1);
     Label1->setObjectName("Label1");
@@ -476,7 +479,26 @@ void TMainForm::showEvent(QShowEvent* event) {
     }
 }
 
+bool TMainForm::IsMenuShortcut(const QKeyEvent& key) const {
+    // Arrows of the keypad carry the keypad flag; their shortcuts are the same.
+    const QKeySequence pressed(
+        QKeyCombination(key.modifiers() & ~Qt::KeypadModifier, Qt::Key(key.key())));
+    const QAction* const commands[] = {
+        New1,   Open1, Save1, Exit1, Daons1,  ShowSpin, ShowNumbersOfPoints, MoveToCenter, Left1,
+        Right1, Up1,   Down1, Help1, RusHelp, PolHelp};
+    for (const QAction* action : commands) {
+        if (action->isEnabled() && action->shortcut() == pressed) return true;
+    }
+    return false;
+}
+
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride &&
+        IsMenuShortcut(*static_cast<QKeyEvent*>(event))) {
+        // Not the field's key: the shortcut goes to its menu command.
+        event->ignore();
+        return true;
+    }
     if (watched == windowHandle() && event->type() == QEvent::Expose) {
         systemPaintPending_ = true;
         Client->update();

@@ -244,6 +244,8 @@ private:
     void RunLoop(std::int32_t count);
     void ShowLiveCm();
     void AfterHandler();
+    // The key is the shortcut of one of the window's enabled menu commands.
+    bool IsMenuShortcut(const class QKeyEvent& key) const;
 
     // Makes sure the image matches the view area.
     void PrepareImage();

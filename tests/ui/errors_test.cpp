@@ -1,9 +1,12 @@
 // Failures that end a handler reach the error box and the program goes on;
-// the dt field's key filter and its conversion on leaving; the file dialogs'
-// filters.
+// the dt field's key filter and its conversion on leaving; the window's
+// shortcuts from inside the text fields; the file dialogs' filters.
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QSignalSpy>
 #include <QTextCursor>
+#include <initializer_list>
+#include <utility>
 
 #include "core/failure.h"
 #include "ui/application.h"
@@ -125,6 +128,38 @@ TEST_F(ErrorsTest, EnterInTheCommentaryBreaksTheLineAndLeavesGoAlone) {
     QTest::keyClicks(form->Comment, "x");
     EXPECT_EQ(passes, 0);
     EXPECT_EQ(form->Comment->toPlainText(), "No Comment\nx");
+}
+
+// The window's shortcuts come before the keys of the focused text field:
+// Ctrl+Left and Ctrl+Right pan the view instead of moving the cursor a word.
+TEST_F(ErrorsTest, MenuShortcutsWorkFromTheTextFields) {
+    World world;
+    PlaceGravon(world, 1, 1, 1, 0, 0, 0);
+    StartWith(world);
+    StartProgram();
+    const std::pair<Qt::Key, QAction*> keys[] = {{Qt::Key_Left, form->Left1},
+                                                 {Qt::Key_Right, form->Right1},
+                                                 {Qt::Key_Up, form->Up1},
+                                                 {Qt::Key_Down, form->Down1}};
+    for (QWidget* field : std::initializer_list<QWidget*>{form->EditDT, form->EditVectorCm,
+                                                          form->FName, form->Comment}) {
+        form->PageControl->setCurrentIndex(field == form->Comment ? 1 : 0);
+        field->setFocus();
+        for (const auto& [key, action] : keys) {
+            QSignalSpy triggered(action, &QAction::triggered);
+            QTest::keyClick(field, key, Qt::ControlModifier);
+            EXPECT_EQ(triggered.count(), 1)
+                << field->objectName().toStdString() << " " << action->text().toStdString();
+        }
+    }
+    // Typing in the fields goes on as before.
+    form->PageControl->setCurrentIndex(0);
+    form->EditDT->setFocus();
+    form->EditDT->clear();
+    QTest::keyClicks(form->EditDT, "12");
+    QTest::keyClick(form->EditDT, Qt::Key_Left);
+    QTest::keyClicks(form->EditDT, "5");
+    EXPECT_EQ(form->EditDT->text(), "152");
 }
 
 TEST(FileFilters, BecomeQtFilters) {
