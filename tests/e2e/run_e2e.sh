@@ -337,6 +337,35 @@ pointer_to() {
 
 key() { xdotool key --clearmodifiers "$@"; }
 
+# Waits until a visible window whose name matches the pattern exists; its id in
+# found_id.
+found_id=""
+wait_window() {
+    local pattern=$1 timeout=$2 deadline
+    deadline=$(($(now_ms) + timeout * 1000))
+    until found_id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1) &&
+        [[ -n $found_id ]]; do
+        kill -0 "$program_pid" 2>/dev/null || fail "the program ended while waiting for '$pattern'"
+        (($(now_ms) < deadline)) || fail "no window named '$pattern' within $timeout s"
+        sleep 0.1
+    done
+}
+
+# Waits until no visible window's name matches the pattern.
+wait_window_gone() {
+    local pattern=$1 timeout=$2 deadline
+    deadline=$(($(now_ms) + timeout * 1000))
+    while [[ -n $(xdotool search --onlyvisible --name "$pattern" 2>/dev/null) ]]; do
+        (($(now_ms) < deadline)) || fail "the window named '$pattern' is still open after $timeout s"
+        sleep 0.1
+    done
+}
+
+# The bytes of a file from OFFSET, COUNT of them, as hexadecimal pairs.
+bytes_at() {
+    od -An -tx1 -j "$2" -N "$3" "$1" | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'
+}
+
 # --- The session -----------------------------------------------------------------
 
 [[ ! -e $start_file ]] || fail "the state folder is not fresh"
@@ -397,6 +426,34 @@ squares_at 5 || fail "after Stop: $why"
 sleep 0.5
 kill -0 "$program_pid" 2>/dev/null || fail "the program ended after Stop"
 
+step "F2: the editor; A of slot 1 := 7 with Alt+Y, then Enter saves through the real file dialog"
+editor_name="^ Editing of gravon's values\$"
+key F2
+wait_window "$editor_name" 15
+editor_id=$found_id
+timeout 10 xdotool windowfocus --sync "$editor_id" || fail "the editor did not take the keyboard focus"
+# The first showing starts on OK; three tabs reach the A field, whose text Tab selects.
+key Tab Tab Tab
+xdotool type --delay 20 7
+key alt+y
+sleep 0.5
+key Return
+wait_window '^Save As$' 15
+timeout 10 xdotool windowfocus --sync "$found_id" || fail "the save dialog did not take the keyboard focus"
+# Typed without its extension: the dialog adds gwo.
+xdotool type --delay 20 "$run/saved"
+key Return
+wait_window_gone "$editor_name" 15
+saved=$run/saved.gwo
+[[ -f $saved ]] || fail "OK wrote no world file at $saved"
+[[ $(stat -c %s "$saved") == 3912 ]] || fail "$saved is $(stat -c %s "$saved") bytes, not 3912"
+# A[1] = 7 at offset 24 (Extended80), slot 1 present (byte 3864).
+[[ $(bytes_at "$saved" 24 10) == "00 00 00 00 00 00 00 e0 01 40" ]] ||
+    fail "A[1] in $saved is $(bytes_at "$saved" 24 10), not 7"
+[[ $(bytes_at "$saved" 3864 1) != "00" ]] || fail "slot 1 is not present in $saved"
+[[ $(cat "$start_file") == "$saved" ]] || fail "the start file names '$(cat "$start_file")', not $saved"
+timeout 10 xdotool windowfocus --sync "$win_id" || fail "the main window did not take the focus back"
+
 step "Alt+X: the program ends"
 key alt+x
 deadline=$(($(now_ms) + 10000))
@@ -408,7 +465,7 @@ wait "$program_pid"
 status=$?
 program_pid=""
 ((status == 0)) || fail "the program ended with status $status"
-[[ -f $start_file && ! -s $start_file ]] || fail "the start file is no longer empty after exit"
+[[ $(cat "$start_file") == "$saved" ]] || fail "the start file changed at exit"
 
 passed=1
 echo "PASS"
