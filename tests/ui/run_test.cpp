@@ -1,13 +1,18 @@
-// The run: Go and Stop with their looks, settings read between passes, the
-// count and the time label, Exit during a run, a fault during a run, and a Go
-// nested in the event processing of a pass.
+// The window's controls at start; the run: Go and Stop with their looks,
+// settings read between passes, the count and the time label, Exit during a
+// run, a fault during a run, and a Go nested in the event processing of a pass.
 #include <QAction>
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QSlider>
+#include <QTabWidget>
 #include <QToolButton>
 #include <cstring>
 
@@ -84,6 +89,72 @@ void ExpectRunningLook(const TMainForm& form) {
     EXPECT_FALSE(form.Daons1->isEnabled());
     EXPECT_FALSE(form.Spiral1->isEnabled());
     EXPECT_FALSE(form.Null00->isEnabled());
+}
+
+// Captions, texts and states of the window's controls before anything is done.
+TEST_F(RunTest, ControlsStartWithTheirCaptionsAndStates) {
+    StartProgram();  // no start file: the picture, Go disabled
+    EXPECT_EQ(form->windowTitle(), "Korvelan");
+    struct Expected {
+        QWidget* control;
+        QString text;
+        int checked;  // -1: not a check box or radio button
+    };
+    const Expected controls[] = {
+        {form->Blockade,
+         "* Blockade Y, Z in positions - 41 -:- 44  and  Blockade X, Y, Z in positions - 45 -:- "
+         "48 *",
+         1},
+        {form->CheckBox1, "    n1    n2    n3    n4   Long Vector Cm       Speed Cm          ", 0},
+        {form->EditCalPart1, "1", -1},
+        {form->EditCalPart2, "3", -1},
+        {form->EditCalPart3, "5", -1},
+        {form->EditCalPart4, "7", -1},
+        {form->EditVectorCm, "0", -1},
+        {form->EditSpeedCm, "0", -1},
+        {form->CalculateCm, "Calculation for Center mass", -1},
+        {form->StopCm, "StopReset", 1},
+        {form->ResetCm, "OnlyReset", -1},
+        {form->FName, "File Name", -1},
+        {form->RadioGroup1, "Formula", -1},
+        {form->EGravons, "E-Gravons", 0},
+        {form->PEGravons, "PE-Gravons", 1},
+        {form->PESGravons, "PES-Gravons", 0},
+        {form->DtLabel, "dt =", -1},
+        {form->EditDT, "0", -1},
+        {form->Label1, "Time:", -1},
+        {form->LTime, "0", -1},
+        {form->ShowList, "Show Listing", 0},
+        {form->Cool, "Cool", 0},
+        {form->Null00, "0", -1},
+        {form->Go, "Go", -1},
+    };
+    for (const Expected& e : controls) {
+        const std::string name = e.control->objectName().toStdString();
+        QString text;
+        if (auto* button = qobject_cast<QAbstractButton*>(e.control)) {
+            text = button->text();
+            if (e.checked >= 0) EXPECT_EQ(button->isChecked(), e.checked == 1) << name;
+        } else if (auto* edit = qobject_cast<QLineEdit*>(e.control)) {
+            text = edit->text();
+        } else if (auto* label = qobject_cast<QLabel*>(e.control)) {
+            text = label->text();
+        } else if (auto* frame = qobject_cast<QGroupBox*>(e.control)) {
+            text = frame->title();
+        }
+        EXPECT_EQ(text, e.text) << name;
+        // Only the velocity reset and the track bar have hints.
+        EXPECT_EQ(e.control->toolTip(), e.control == form->Null00 ? "Make null of velocity" : "")
+            << name;
+    }
+    EXPECT_EQ(form->TrackBar->toolTip(), "Amplitude");
+    EXPECT_FALSE(form->Go->isEnabled());
+    EXPECT_TRUE(form->Null00->isEnabled());
+    EXPECT_EQ(form->PageControl->tabText(0), "Listing");
+    EXPECT_EQ(form->PageControl->tabText(1), "Commentary");
+    EXPECT_EQ(form->PageControl->currentIndex(), 0);
+    EXPECT_EQ(form->Comment->toPlainText(), "No Comment");
+    ExpectStoppedLook(*form);
 }
 
 TEST_F(RunTest, GoAndStopSwitchTheLook) {
