@@ -36,8 +36,9 @@ using korvelan::GravonIndex;
 using korvelan::World;
 using korvelan::bench::LawName;
 
-World FullWorld() { return korvelan::bench::FullWorld(korvelan::bench::Parameters::Mixed); }
-
+World FullWorld() {
+    return korvelan::bench::FullWorld(korvelan::bench::Parameters::Mixed);
+}
 
 // Blockade off, so that all 48 gravons move in both.
 void BM_Engine(benchmark::State& state, ForceLaw law) {
