@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "ui/fonts.h"
 #include "ui/icon.h"
 
 namespace korvelan {
@@ -21,11 +22,6 @@ QFont PixelFont(const QStringList& families, QFont::StyleHint hint, int pixels) 
     font.setPixelSize(pixels);
     return font;
 }
-
-// "MS Sans Serif" where it exists, else a sans font of its width, as the main
-// window: the fixed layout is measured for it.
-const QStringList kSansFamilies = {"MS Sans Serif", "Microsoft Sans Serif", "Arial",
-                                   "Liberation Sans", "Nimbus Sans"};
 
 QLabel* IconImage(QWidget* parent, const QString& name, int left, int top) {
     auto* image = new QLabel(parent);
@@ -43,7 +39,7 @@ TAboutBox::TAboutBox(QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setObjectName("AboutBox");
     setWindowTitle("About");
-    setFont(PixelFont(kSansFamilies, QFont::SansSerif, 11));
+    setFont(SansFont(11));
     setFixedSize(343, 222);
     setModal(true);
 

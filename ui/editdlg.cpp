@@ -19,6 +19,7 @@
 #include "documents/world_record.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
+#include "ui/fonts.h"
 #include "ui/mainform_widgets.h"
 #include "ui/numeric_key_filter.h"
 #include "ui/program_state.h"
@@ -31,18 +32,6 @@ constexpr int kRowHeight = 18;
 const QColor kNavy(0, 0, 128);
 const char* const kSaveFilter = "Taons files (*.gwo)|*.gwo";
 const char* const kDefaultExtension = "gwo";
-
-// The main window's face: "MS Sans Serif" where it exists, else a sans font of
-// its width, so the fixed layout fits as it does there.
-QFont DialogFont() {
-    QFont font = QApplication::font();
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                      QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("Nimbus Sans"), font.family()});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    return font;
-}
 
 QString Format(Extended80 value) {
     return QString::fromStdString(FormatGeneral(value, DecimalSeparator()));
@@ -94,7 +83,7 @@ TEditDlg::TEditDlg(QWidget* parent) : QDialog(parent) {
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(787, 449);
-    setFont(DialogFont());  // "MS Sans Serif" 11 pixels, as the main window
+    setFont(SansFont(11));
     setModal(true);
     BuildControls();
     SetTabOrder();

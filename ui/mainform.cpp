@@ -25,6 +25,7 @@
 #include <QWindow>
 
 #include "ui/application.h"
+#include "ui/fonts.h"
 #include "ui/icon.h"
 #include "ui/image_canvas.h"
 #include "ui/mainform_widgets.h"
@@ -53,17 +54,6 @@ QFont PixelFont(const QFont& base, int pixels, bool bold) {
     QFont font = base;
     font.setPixelSize(pixels);
     font.setBold(bold);
-    return font;
-}
-
-// "MS Sans Serif" where it exists, else a sans font of its width (Arial's
-// metrics), else the default sans font.
-QFont WindowFont() {
-    QFont font = QApplication::font();
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                      QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("Nimbus Sans"), font.family()});
-    font.setStyleHint(QFont::SansSerif);
     return font;
 }
 
@@ -96,7 +86,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     setObjectName("MainForm");
     setWindowTitle("Korvelan");
     setWindowIcon(KorvelanIcon());
-    setFont(PixelFont(WindowFont(), 11, false));
+    setFont(SansFont(11));
 
     Client = new TClientArea(this);
     setCentralWidget(Client);

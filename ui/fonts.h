@@ -1,0 +1,12 @@
+// The face the windows are laid out for.
+#pragma once
+
+#include <QFont>
+
+namespace korvelan {
+
+// "MS Sans Serif" where it exists, else a sans font of its width (Arial's
+// metrics), else the default sans font; the fixed layouts are measured for it.
+QFont SansFont(int pixels);
+
+}  // namespace korvelan
