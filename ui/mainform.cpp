@@ -294,7 +294,7 @@ void TMainForm::BuildViewButtons(QWidget* parent) {
         {&DaoTeta, "DaoTeta", u"\u21E7", 60, 107, 23, 22},
         {&DaoStop, "DaoStop", u"", 60, 131, 23, 22},
         {&DaoTeta1, "DaoTeta1", u"\u21E9", 60, 155, 23, 22},
-        {&DaoPsi, "DaoPsi", u"\u21D6", 84, 107, 23, 22},
+        {&DaoPsi, "DaoPsi", u"\u21D7", 84, 107, 23, 22},
         {&DaoPhi1, "DaoPhi1", u"\u21E8", 84, 131, 23, 22},
         {&DaoPsi1, "DaoPsi1", u"\u21D9", 84, 155, 23, 22},
     };
@@ -494,9 +494,10 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         Client->update();
     } else if (event->type() == QEvent::FocusOut) {
         // Leaving a field for another control of this window; switching to
-        // another window or opening a menu is not leaving it.
+        // another window or opening a menu (Alt alone included) is not leaving it.
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+            reason != Qt::MenuBarFocusReason) {
             if (watched == EditDT) {
                 Guarded([this] { EditDTExit(); });
                 AfterHandler();

@@ -348,6 +348,29 @@ TEST_F(CommandsTest, LeavingAChangedMemoAsksAndYesWritesTheCommentary) {
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('|').toStdString();
 }
 
+// Only moving to another control leaves the memo; Alt, a menu or another window do not.
+TEST_F(CommandsTest, OnlyAnotherControlLeavesTheMemo) {
+    StartOnSample();
+    form->PageControl->setCurrentWidget(form->TabSheet2);
+    form->Comment->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    form->Comment->appendPlainText("typed");
+    struct Case {
+        Qt::FocusReason reason;
+        qsizetype questions;
+    };
+    const Case cases[] = {{Qt::MenuBarFocusReason, 0},
+                          {Qt::PopupFocusReason, 0},
+                          {Qt::ActiveWindowFocusReason, 0},
+                          {Qt::TabFocusReason, 1}};
+    dialogs.confirmAnswers = {false};
+    for (const Case& c : cases) {
+        QFocusEvent out(QEvent::FocusOut, c.reason);
+        QCoreApplication::sendEvent(form->Comment, &out);
+        EXPECT_EQ(dialogs.questions.size(), c.questions) << c.reason;
+    }
+}
+
 TEST_F(CommandsTest, ACommentaryThatCannotBeWrittenIsAskedForAgain) {
     StartOnSample();
     State().names.DocumentName = Path("missing/w.gwo");

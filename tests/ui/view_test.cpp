@@ -106,22 +106,24 @@ TEST_F(ViewTest, TurnButtonsSitInTheirCrossAndTurnTheirOwnAngle) {
     struct Case {
         QToolButton* button;
         QRect place;
+        const char16_t* arrow;  // the symbol font's arrow, as the default font has it
         Extended80 ViewState::*angle;
         Extended80 step;
     };
     const Case cases[] = {
-        {form->DaoTeta, {60, 107, 23, 22}, &ViewState::ViewTheta, -0.01L},
-        {form->DaoTeta1, {60, 155, 23, 22}, &ViewState::ViewTheta, 0.01L},
-        {form->DaoPsi, {84, 107, 23, 22}, &ViewState::ViewPsi, -0.01L},
-        {form->DaoPsi1, {84, 155, 23, 22}, &ViewState::ViewPsi, 0.01L},
-        {form->DaoPhi, {36, 131, 23, 22}, &ViewState::ViewPhi, 0.01L},
-        {form->DaoPhi1, {84, 131, 23, 22}, &ViewState::ViewPhi, -0.01L},
+        {form->DaoTeta, {60, 107, 23, 22}, u"\u21E7", &ViewState::ViewTheta, -0.01L},
+        {form->DaoTeta1, {60, 155, 23, 22}, u"\u21E9", &ViewState::ViewTheta, 0.01L},
+        {form->DaoPsi, {84, 107, 23, 22}, u"\u21D7", &ViewState::ViewPsi, -0.01L},
+        {form->DaoPsi1, {84, 155, 23, 22}, u"\u21D9", &ViewState::ViewPsi, 0.01L},
+        {form->DaoPhi, {36, 131, 23, 22}, u"\u21E6", &ViewState::ViewPhi, 0.01L},
+        {form->DaoPhi1, {84, 131, 23, 22}, u"\u21E8", &ViewState::ViewPhi, -0.01L},
     };
     ViewState& view = State().view;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button->objectName().toStdString());
         EXPECT_EQ(c.button->parentWidget(), form->Panel1);
         EXPECT_EQ(c.button->geometry(), c.place);
+        EXPECT_EQ(c.button->text(), QString::fromUtf16(c.arrow));
         view.ViewTheta = view.ViewPsi = view.ViewPhi = 0;
         QTest::mouseClick(c.button, Qt::LeftButton);
         EXPECT_EQ(view.*c.angle, c.step);
