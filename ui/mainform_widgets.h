@@ -147,6 +147,8 @@ public:
     // Width of every column, the heading column included.
     void SetDefaultColWidth(int width);
     void SetDefaultRowHeight(int height);
+    // Typed keys do not jump to a matching cell.
+    void keyboardSearch(const QString&) override {}
 
 signals:
     void gridDoubleClicked();

@@ -50,6 +50,22 @@ TEST_F(ListingTest, ShowsNumbersInTheGeneralFormatAndEmptySlotsEmpty) {
     EXPECT_EQ(Row(0), (QStringList{"=A= true", "A", "B", "X", "Y", "Z"}));
 }
 
+// A string grid has no type-to-search: keys typed into it leave the selection alone.
+TEST_F(ListingTest, TypingIntoTheGridDoesNotMoveTheSelection) {
+    World world;
+    PlaceGravon(world, 1, 1, 1, 1, 1, 1);
+    PlaceGravon(world, 5, 7, 1, 1, 1, 1);  // A of slot 5 starts with "7"
+    StartWith(world);
+    StartProgram();
+    TStringGrid* grid = form->DaonsTable;
+    const QModelIndex start = grid->model()->index(0, 0);  // slot 1's A
+    grid->setFocus();
+    grid->setCurrentIndex(start);
+    QTest::keyClicks(grid, "7");
+    EXPECT_EQ(grid->currentIndex().row(), start.row());
+    EXPECT_EQ(grid->currentIndex().column(), start.column());
+}
+
 TEST_F(ListingTest, RunningListingMatchesTheListingTextsCellForCell) {
     World world;
     world.Dt = 0.01L;
