@@ -8,6 +8,8 @@ namespace korvelan {
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     // The title of the application object; window captions stay their own.
     setApplicationName(QStringLiteral("Mivoret"));
+    // Lets a Wayland desktop match the windows to korvelan.desktop and its icon.
+    setDesktopFileName(QStringLiteral("korvelan"));
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

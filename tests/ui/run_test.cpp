@@ -134,7 +134,9 @@ TEST_F(RunTest, ControlsStartWithTheirCaptionsAndStates) {
         QString text;
         if (auto* button = qobject_cast<QAbstractButton*>(e.control)) {
             text = button->text();
-            if (e.checked >= 0) EXPECT_EQ(button->isChecked(), e.checked == 1) << name;
+            if (e.checked >= 0) {
+                EXPECT_EQ(button->isChecked(), e.checked == 1) << name;
+            }
         } else if (auto* edit = qobject_cast<QLineEdit*>(e.control)) {
             text = edit->text();
         } else if (auto* label = qobject_cast<QLabel*>(e.control)) {
