@@ -8,15 +8,15 @@
 
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/bench_worlds.h"
+#include "bench/best_times.h"
 #include "core/force_law.h"
 #include "core/step.h"
 #include "core/world.h"
-#include "bench/bench_worlds.h"
 
 namespace {
 
@@ -29,7 +29,6 @@ namespace constants = korvelan::constants;
 using korvelan::bench::FullWorld;
 using korvelan::bench::LawName;
 using korvelan::bench::Parameters;
-
 
 // Blockade off, so that all 48 gravons move and every pair is evaluated.
 template <void (*StepFunction)(World&, const korvelan::StepSettings&)>
@@ -126,20 +125,8 @@ void BM_Floor(benchmark::State& state, ForceLaw law, Parameters parameters) {
 // Collects the CPU time of the fastest repetition of every benchmark, in
 // microseconds, and prints the ratios at the end. On a shared machine CPU time
 // and the fastest run are the least disturbed by other work.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public korvelan::bench::BestTimesReporter {
 public:
-    RatioReporter() : ConsoleReporter(OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration) continue;
-            const std::string name = run.run_name.function_name;  // "Engine/PE/mixed"
-            const double time = run.GetAdjustedCPUTime();
-            if (times_.count(name) == 0 || time < times_[name]) times_[name] = time;
-        }
-    }
-
     // reference/floor bounds reference/engine: the engine cannot be faster than
     // the library calls it has to make.
     void Finalize() override {
@@ -149,9 +136,9 @@ public:
         for (const char* world : {"mixed", "kinds"}) {
             for (ForceLaw law : {ForceLaw::E, ForceLaw::PE, ForceLaw::PES}) {
                 const std::string suffix = std::string("/") + LawName(law) + "/" + world;
-                const double reference = times_["Reference" + suffix];
-                const double engine = times_["Engine" + suffix];
-                const double floor = times_["Floor" + suffix];
+                const double reference = Best("Reference" + suffix);
+                const double engine = Best("Engine" + suffix);
+                const double floor = Best("Floor" + suffix);
                 if (reference == 0 || engine == 0 || floor == 0) continue;  // filtered out
                 std::printf("%-10s %9.0f us %9.0f us %9.0f us %16.2fx %12.0f%% %15.2fx\n",
                             (std::string(LawName(law)) + " " + world).c_str(), reference, engine,
@@ -159,9 +146,6 @@ public:
             }
         }
     }
-
-private:
-    std::map<std::string, double> times_;
 };
 
 }  // namespace

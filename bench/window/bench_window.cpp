@@ -14,11 +14,11 @@
 #include <QTest>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <random>
 #include <string>
 
 #include "bench/bench_worlds.h"
+#include "bench/best_times.h"
 #include "core/step.h"
 #include "documents/documents.h"
 #include "documents/world_file.h"
@@ -91,35 +91,22 @@ void BM_Window(benchmark::State& state, ForceLaw law, bool listing) {
 
 // Collects the CPU time of the fastest repetition of every benchmark and
 // prints the window's rate as a share of the engine's at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public korvelan::bench::BestTimesReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            const std::string name = run.run_name.function_name;
-            const double time = run.GetAdjustedCPUTime();
-            if (times_.count(name) == 0 || time < times_[name]) times_[name] = time;
-        }
-    }
-
     void Finalize() override {
         ConsoleReporter::Finalize();
         std::printf("\n%-5s %10s %16s %15s %14s %13s\n", "law", "engine", "window, no list",
                     "window, listing", "no list/engine", "listing/engine");
         for (ForceLaw law : {ForceLaw::E, ForceLaw::PE, ForceLaw::PES}) {
             const std::string name = LawName(law);
-            const double engine = times_["Engine/" + name];
-            const double plain = times_["Window/" + name + "/nolist"];
-            const double listing = times_["Window/" + name + "/listing"];
+            const double engine = Best("Engine/" + name);
+            const double plain = Best("Window/" + name + "/nolist");
+            const double listing = Best("Window/" + name + "/listing");
             if (engine == 0 || plain == 0 || listing == 0) continue;
             std::printf("%-5s %7.0f us %13.0f us %12.0f us %13.0f%% %13.0f%%\n", name.c_str(),
                         engine, plain, listing, 100 * engine / plain, 100 * engine / listing);
         }
     }
-
-private:
-    std::map<std::string, double> times_;
 };
 
 }  // namespace
