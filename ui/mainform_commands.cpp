@@ -12,6 +12,7 @@
 #include "documents/world_file.h"
 #include "documents/world_record.h"
 #include "figures/figures.h"
+#include "ui/commentary_text.h"
 #include "ui/dialogs.h"
 #include "ui/editdlg.h"
 #include "ui/mainform.h"
@@ -33,7 +34,7 @@ QString Shown(const std::string& name) {
 std::string CommentaryBytes(const QPlainTextEdit& memo) {
     QString text = memo.document()->toRawText();
     text.replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));
-    return text.toUtf8().toStdString();
+    return EncodeCommentary(text, State().commentSingleByte);
 }
 
 void SetCaptionColour(QWidget* widget, QColor colour) {

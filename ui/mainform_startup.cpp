@@ -8,6 +8,7 @@
 #include "documents/documents.h"
 #include "documents/world_file.h"
 #include "figures/figures.h"
+#include "ui/commentary_text.h"
 #include "ui/mainform.h"
 #include "ui/program_state.h"
 #include "view/projection.h"
@@ -73,8 +74,10 @@ void TMainForm::LoadWorld(const WorldRecord& record) {
 bool TMainForm::LoadCommentary(const std::string& documentName) {
     std::string bytes;
     if (!ReadTextFile(CommentFileName(documentName), bytes)) return false;
+    CommentaryText commentary = DecodeCommentary(bytes);
+    State().commentSingleByte = commentary.singleByte;
     // Every line end, CR, LF or both, becomes a line break of the memo.
-    QString text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QString& text = commentary.text;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     // Loading the same text changes nothing, and so is no change of the memo.

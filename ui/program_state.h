@@ -15,6 +15,7 @@ struct ProgramState {
     bool listVelocities = false;  // main listing shows velocities
     bool editVelocities = false;  // editor grid shows velocities
     bool commentChanged = false;
+    bool commentSingleByte = false;  // the commentary file is not UTF-8
 };
 
 ProgramState& State();

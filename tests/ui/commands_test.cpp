@@ -391,19 +391,24 @@ TEST_F(CommandsTest, ACommentaryThatCannotBeWrittenIsAskedForAgain) {
 // The memo holds the text as loaded: saved back, every character is kept.
 TEST_F(CommandsTest, ACommentaryIsWrittenBackAsItWasLoaded) {
     StartOnSample();
-    const std::string text = "10\xC2\xA0km\tnorth\r\nline\xE2\x80\xA8two\r\n";
+    const std::string texts[] = {
+        "10\xC2\xA0km\tnorth\r\nline\xE2\x80\xA8two\r\n",  // UTF-8
+        "\xCF\xF0\xE8\xE2\xE5\xF2\r\n\xA0\x98",            // not UTF-8: an old code page
+    };
     const std::string ring = Path("Ring.gwo");
     SaveWorld(ring, Sample());
-    WriteTextFile(Path("Ring.txt"), text);
-    Open(ring);
-    ASSERT_TRUE(State().commentChanged);
-    dialogs.confirmAnswers = {true};
-    EnterAndLeaveMemo();
-    EXPECT_EQ(FileBytes(Path("Ring.txt")), text);
+    for (const std::string& text : texts) {
+        WriteTextFile(Path("Ring.txt"), text);
+        Open(ring);
+        ASSERT_TRUE(State().commentChanged);
+        dialogs.confirmAnswers = {true};
+        EnterAndLeaveMemo();
+        EXPECT_EQ(FileBytes(Path("Ring.txt")), text);
 
-    // Loading the same text again is no change.
-    Open(ring);
-    EXPECT_FALSE(State().commentChanged);
+        // Loading the same text again is no change.
+        Open(ring);
+        EXPECT_FALSE(State().commentChanged);
+    }
 }
 
 // Open replaces the memo's text; what was typed there is offered for saving
