@@ -162,8 +162,7 @@ struct Workspace {
     Extended80 r[kMaxPairs];
     Extended80 logR[kMaxPairs];
     Extended80 argument[kMaxPairs];
-    Extended80 rMinus2[kMaxPairs];       // Power(r, -2)
-    Extended80 oneMinusLogR[kMaxPairs];  // PE: 1 - ln r
+    Extended80 rMinus2[kMaxPairs];  // Power(r, -2)
     // E, PE: Power(r, -2) * u; PES: u.
     Extended80 direction[kAxes][kMaxPairs];
 
@@ -230,6 +229,9 @@ void FindPairsAndJobs(const World& world, const Phase& phase, Workspace& ws) {
     }
 }
 
+// An 80-bit store costs several times a load or an operation, so each value
+// is stored once: r first, and the direction only once r^-2 is known, from the
+// differences computed again. Its divisions then run while the next exp does.
 void PairValues(const World& world, ForceLaw law, Workspace& ws) {
     const int count = ws.pairCount;
     for (int p = 0; p < count; ++p) {
@@ -237,22 +239,28 @@ void PairValues(const World& world, ForceLaw law, Workspace& ws) {
         const Extended80 dx = world.X[i] - world.X[j];
         const Extended80 dy = world.Y[i] - world.Y[j];
         const Extended80 dz = world.Z[i] - world.Z[j];
-        const Extended80 r = std::sqrt((dx * dx + dy * dy) + dz * dz);
-        ws.r[p] = r;
-        ws.direction[0][p] = dx / r;
-        ws.direction[1][p] = dy / r;
-        ws.direction[2][p] = dz / r;
+        ws.r[p] = std::sqrt((dx * dx + dy * dy) + dz * dz);
     }
     for (int p = 0; p < count; ++p) ws.logR[p] = std::log(ws.r[p]);
     for (int p = 0; p < count; ++p) ws.argument[p] = -2.0L * ws.logR[p];
-    for (int p = 0; p < count; ++p) ws.rMinus2[p] = std::exp(ws.argument[p]);
-    if (law == ForceLaw::PES) return;
+    const bool scaled = law != ForceLaw::PES;
     for (int p = 0; p < count; ++p) {
-        const Extended80 rMinus2 = ws.rMinus2[p];
-        ws.direction[0][p] = rMinus2 * ws.direction[0][p];
-        ws.direction[1][p] = rMinus2 * ws.direction[1][p];
-        ws.direction[2][p] = rMinus2 * ws.direction[2][p];
-        ws.oneMinusLogR[p] = 1 - ws.logR[p];
+        const Extended80 rMinus2 = std::exp(ws.argument[p]);
+        ws.rMinus2[p] = rMinus2;
+        const GravonIndex i = ws.low[p], j = ws.high[p];
+        const Extended80 r = ws.r[p];
+        const Extended80 ux = (world.X[i] - world.X[j]) / r;
+        const Extended80 uy = (world.Y[i] - world.Y[j]) / r;
+        const Extended80 uz = (world.Z[i] - world.Z[j]) / r;
+        if (scaled) {
+            ws.direction[0][p] = rMinus2 * ux;
+            ws.direction[1][p] = rMinus2 * uy;
+            ws.direction[2][p] = rMinus2 * uz;
+        } else {
+            ws.direction[0][p] = ux;
+            ws.direction[1][p] = uy;
+            ws.direction[2][p] = uz;
+        }
     }
 }
 
@@ -386,7 +394,7 @@ void SumForces(const World& world, GravonIndex i, Workspace& ws) {
             sz = sz - ((dz * a) * b) * v;
         } else if constexpr (law == ForceLaw::PE) {
             const Extended80 b = world.B[j];
-            const Extended80 slope = ws.oneMinusLogR[p];
+            const Extended80 slope = 1 - ws.logR[p];
             sx = sx + (((dx * a) * b) * v) * slope;
             sy = sy + (((dy * a) * b) * v) * slope;
             sz = sz + (((dz * a) * b) * v) * slope;
