@@ -6,9 +6,10 @@
 // gravons the distance, its logarithm, r^-2 and the direction (the reverse
 // direction is its exact negative); per ordered pair what depends on the
 // source's B (once per pair when both B are equal); per source the factors of
-// its B. The operations and their order within each term are those of the
-// literal terms, and every sum runs over the sources in slot order, so the
-// results are the same bits.
+// its B. Which pairs and sources a phase has is worked out again only when
+// presence or some B changes. The operations and their order within each term
+// are those of the literal terms, and every sum runs over the sources in slot
+// order, so the results are the same bits.
 //
 // Faults: each phase clears the flags once, runs, and tests them once. When a
 // flag is up the phase's Next arrays are restored and the phase is replayed
@@ -35,16 +36,19 @@ using constants::kMinus0_637;
 constexpr int kMaxPairs = GravonCount * (GravonCount - 1) / 2;
 constexpr int kAxes = 3;
 
-// The slots a phase moves and the axes it moves them along.
+// The slots a phase moves and the axes it moves them along; each phase keeps
+// its own plan of the engine's work.
 struct Phase {
     GravonIndex first;
     GravonIndex last;
     bool xOnly;
+    int plan;
 };
 
-constexpr Phase kAllGravons{1, GravonCount, false};
-constexpr Phase kFree{1, GravonCount - 8, false};                 // Blockade: 1..40
-constexpr Phase kAlongX{GravonCount - 7, GravonCount - 4, true};  // Blockade: 41..44
+constexpr Phase kAllGravons{1, GravonCount, false, 0};
+constexpr Phase kFree{1, GravonCount - 8, false, 1};                 // Blockade: 1..40
+constexpr Phase kAlongX{GravonCount - 7, GravonCount - 4, true, 2};  // Blockade: 41..44
+constexpr int kPlans = 3;
 
 bool Moves(const World& world, const Phase& phase, GravonIndex i) {
     return world.Present[i] != 0 && i >= phase.first && i <= phase.last;
@@ -148,7 +152,15 @@ struct Job {
 // Library calls are made over short arrays of arguments already in memory.
 constexpr int kChunk = 64;
 
-struct Workspace {
+// Which pairs and jobs a phase has depends only on which slots are present and
+// on the bits of their B, which change only when the user edits the world or
+// gravons annihilate; so the plan is made again only then.
+struct Plan {
+    // What the plan was made from.
+    bool made = false;
+    bool wasPresent[GravonCount + 1];
+    Extended80 b[GravonCount + 1];
+
     // Present gravons in slot order: the sources of every force.
     GravonIndex present[GravonCount];
     int presentCount;
@@ -159,6 +171,16 @@ struct Workspace {
     std::int16_t pairOf[GravonCount + 1][GravonCount + 1];
     int pairCount;
     GravonIndex low[kMaxPairs], high[kMaxPairs];
+
+    Job jobs[2 * kMaxPairs];
+    int jobCount;
+    bool isSource[GravonCount + 1];
+};
+
+struct Workspace {
+    Plan plans[kPlans];
+
+    // Per pair of the phase's plan.
     Extended80 r[kMaxPairs];
     Extended80 logR[kMaxPairs];
     Extended80 argument[kMaxPairs];
@@ -166,9 +188,6 @@ struct Workspace {
     // E, PE: Power(r, -2) * u; PES: u.
     Extended80 direction[kAxes][kMaxPairs];
 
-    Job jobs[2 * kMaxPairs];
-    int jobCount;
-    bool isSource[GravonCount + 1];
     Extended80 value[GravonCount + 1][GravonCount + 1];  // [target][source]
 
     // Per source, PES: the factors of B.
@@ -182,7 +201,7 @@ struct Workspace {
     Extended80 force[kAxes][GravonCount + 1];
 };
 
-// The program has one world and one thread; the workspace (about 250 KB) is
+// The program has one world and one thread; the workspace (about 330 KB) is
 // reused by every step instead of living on the stack.
 Workspace& TheWorkspace() {
     static Workspace workspace;
@@ -193,37 +212,52 @@ bool SameBits(Extended80 a, Extended80 b) {
     return std::memcmp(&a, &b, 10) == 0;
 }
 
-void FindPairsAndJobs(const World& world, const Phase& phase, Workspace& ws) {
-    ws.presentCount = 0;
+bool PlanFits(const Plan& plan, const World& world) {
+    if (!plan.made) return false;
     for (GravonIndex k = 1; k <= GravonCount; ++k) {
-        ws.isSource[k] = false;
-        if (world.Present[k] != 0) ws.present[ws.presentCount++] = k;
+        const bool present = world.Present[k] != 0;
+        if (present != plan.wasPresent[k]) return false;
+        if (present && !SameBits(world.B[k], plan.b[k])) return false;
     }
-    ws.pairCount = 0;
-    ws.jobCount = 0;
-    for (int m = 0; m < ws.presentCount; ++m) {
-        const GravonIndex a = ws.present[m];
+    return true;
+}
+
+void MakePlan(const World& world, const Phase& phase, Plan& plan) {
+    for (GravonIndex k = 1; k <= GravonCount; ++k) {
+        plan.wasPresent[k] = world.Present[k] != 0;
+        plan.b[k] = world.B[k];
+    }
+    plan.made = true;
+    plan.presentCount = 0;
+    for (GravonIndex k = 1; k <= GravonCount; ++k) {
+        plan.isSource[k] = false;
+        if (world.Present[k] != 0) plan.present[plan.presentCount++] = k;
+    }
+    plan.pairCount = 0;
+    plan.jobCount = 0;
+    for (int m = 0; m < plan.presentCount; ++m) {
+        const GravonIndex a = plan.present[m];
         const bool aMoves = Moves(world, phase, a);
-        for (int n = m + 1; n < ws.presentCount; ++n) {
-            const GravonIndex b = ws.present[n];
+        for (int n = m + 1; n < plan.presentCount; ++n) {
+            const GravonIndex b = plan.present[n];
             const bool bMoves = Moves(world, phase, b);
             if (!aMoves && !bMoves) continue;
-            const int p = ws.pairCount++;
-            ws.pairOf[a][b] = ws.pairOf[b][a] = static_cast<std::int16_t>(p);
-            ws.low[p] = a;
-            ws.high[p] = b;
+            const int p = plan.pairCount++;
+            plan.pairOf[a][b] = plan.pairOf[b][a] = static_cast<std::int16_t>(p);
+            plan.low[p] = a;
+            plan.high[p] = b;
             if (aMoves && bMoves && SameBits(world.B[a], world.B[b])) {
-                ws.jobs[ws.jobCount++] = {p, a, b, true};
-                ws.isSource[a] = ws.isSource[b] = true;
+                plan.jobs[plan.jobCount++] = {p, a, b, true};
+                plan.isSource[a] = plan.isSource[b] = true;
                 continue;
             }
             if (aMoves) {
-                ws.jobs[ws.jobCount++] = {p, a, b, false};
-                ws.isSource[b] = true;
+                plan.jobs[plan.jobCount++] = {p, a, b, false};
+                plan.isSource[b] = true;
             }
             if (bMoves) {
-                ws.jobs[ws.jobCount++] = {p, b, a, false};
-                ws.isSource[a] = true;
+                plan.jobs[plan.jobCount++] = {p, b, a, false};
+                plan.isSource[a] = true;
             }
         }
     }
@@ -232,10 +266,10 @@ void FindPairsAndJobs(const World& world, const Phase& phase, Workspace& ws) {
 // An 80-bit store costs several times a load or an operation, so each value
 // is stored once: r first, and the direction only once r^-2 is known, from the
 // differences computed again. Its divisions then run while the next exp does.
-void PairValues(const World& world, ForceLaw law, Workspace& ws) {
-    const int count = ws.pairCount;
+void PairValues(const World& world, ForceLaw law, const Plan& plan, Workspace& ws) {
+    const int count = plan.pairCount;
     for (int p = 0; p < count; ++p) {
-        const GravonIndex i = ws.low[p], j = ws.high[p];
+        const GravonIndex i = plan.low[p], j = plan.high[p];
         const Extended80 dx = world.X[i] - world.X[j];
         const Extended80 dy = world.Y[i] - world.Y[j];
         const Extended80 dz = world.Z[i] - world.Z[j];
@@ -247,7 +281,7 @@ void PairValues(const World& world, ForceLaw law, Workspace& ws) {
     for (int p = 0; p < count; ++p) {
         const Extended80 rMinus2 = std::exp(ws.argument[p]);
         ws.rMinus2[p] = rMinus2;
-        const GravonIndex i = ws.low[p], j = ws.high[p];
+        const GravonIndex i = plan.low[p], j = plan.high[p];
         const Extended80 r = ws.r[p];
         const Extended80 ux = (world.X[i] - world.X[j]) / r;
         const Extended80 uy = (world.Y[i] - world.Y[j]) / r;
@@ -265,11 +299,11 @@ void PairValues(const World& world, ForceLaw law, Workspace& ws) {
 }
 
 // PES: the factors of B of every source that acts on a moving gravon.
-void SourceFactors(const World& world, Workspace& ws) {
+void SourceFactors(const World& world, const Plan& plan, Workspace& ws) {
     GravonIndex used[GravonCount];
     int count = 0;
-    for (int m = 0; m < ws.presentCount; ++m) {
-        if (ws.isSource[ws.present[m]]) used[count++] = ws.present[m];
+    for (int m = 0; m < plan.presentCount; ++m) {
+        if (plan.isSource[plan.present[m]]) used[count++] = plan.present[m];
     }
     for (int m = 0; m < count; ++m) {
         const GravonIndex j = used[m];
@@ -293,10 +327,10 @@ void ExpIntoValues(Workspace& ws, const Job* job, int count, const Extended80* a
 }
 
 // E: exp(-B / r)
-void ValuesE(const World& world, Workspace& ws) {
-    for (int start = 0; start < ws.jobCount; start += kChunk) {
-        const Job* job = ws.jobs + start;
-        const int count = std::min(kChunk, ws.jobCount - start);
+void ValuesE(const World& world, const Plan& plan, Workspace& ws) {
+    for (int start = 0; start < plan.jobCount; start += kChunk) {
+        const Job* job = plan.jobs + start;
+        const int count = std::min(kChunk, plan.jobCount - start);
         Extended80 argument[kChunk];
         for (int k = 0; k < count; ++k) {
             argument[k] = -world.B[job[k].source] / ws.r[job[k].pair];
@@ -306,10 +340,10 @@ void ValuesE(const World& world, Workspace& ws) {
 }
 
 // PE: Power(r, B / r)
-void ValuesPE(const World& world, Workspace& ws) {
-    for (int start = 0; start < ws.jobCount; start += kChunk) {
-        const Job* job = ws.jobs + start;
-        const int count = std::min(kChunk, ws.jobCount - start);
+void ValuesPE(const World& world, const Plan& plan, Workspace& ws) {
+    for (int start = 0; start < plan.jobCount; start += kChunk) {
+        const Job* job = plan.jobs + start;
+        const int count = std::min(kChunk, plan.jobCount - start);
         Extended80 argument[kChunk];
         for (int k = 0; k < count; ++k) {
             const int p = job[k].pair;
@@ -323,10 +357,10 @@ void ValuesPE(const World& world, Workspace& ws) {
 //   P = (((0.1029 / B)^-1 r^-2) (2.5 - rho^20)) (1 - ln rho)
 //   Q = (rho^18 (205.8 / B)) ln rho,  G = -0.637 (P - Q)
 //   e = (2.5 - rho^20) sigma^-1,  value = G rho^e
-void ValuesPES(Workspace& ws) {
-    for (int start = 0; start < ws.jobCount; start += kChunk) {
-        const Job* job = ws.jobs + start;
-        const int count = std::min(kChunk, ws.jobCount - start);
+void ValuesPES(const Plan& plan, Workspace& ws) {
+    for (int start = 0; start < plan.jobCount; start += kChunk) {
+        const Job* job = plan.jobs + start;
+        const int count = std::min(kChunk, plan.jobCount - start);
         Extended80 rho[kChunk], sigma[kChunk], logRho[kChunk], logSigma[kChunk];
         Extended80 argument20[kChunk], argument18[kChunk], argumentSigma[kChunk];
         Extended80 rho20[kChunk], rho18[kChunk], sigmaInverse[kChunk];
@@ -371,12 +405,12 @@ void ValuesPES(Workspace& ws) {
 //   PES: s -= (u A) (G rho^e)
 // For j < i the stored direction is that of (j, i) and is negated.
 template <ForceLaw law>
-void SumForces(const World& world, GravonIndex i, Workspace& ws) {
+void SumForces(const World& world, GravonIndex i, const Plan& plan, Workspace& ws) {
     Extended80 sx = 0, sy = 0, sz = 0;
     const Extended80* value = ws.value[i];
-    const std::int16_t* pairOf = ws.pairOf[i];
-    for (int m = 0; m < ws.presentCount; ++m) {
-        const GravonIndex j = ws.present[m];
+    const std::int16_t* pairOf = plan.pairOf[i];
+    for (int m = 0; m < plan.presentCount; ++m) {
+        const GravonIndex j = plan.present[m];
         if (j == i) continue;
         const int p = pairOf[j];
         Extended80 dx = ws.direction[0][p], dy = ws.direction[1][p], dz = ws.direction[2][p];
@@ -410,30 +444,31 @@ void SumForces(const World& world, GravonIndex i, Workspace& ws) {
 }
 
 template <ForceLaw law>
-void SumAllForces(const World& world, const Phase& phase, Workspace& ws) {
+void SumAllForces(const World& world, const Phase& phase, const Plan& plan, Workspace& ws) {
     for (GravonIndex i = phase.first; i <= phase.last; ++i) {
-        if (world.Present[i] != 0) SumForces<law>(world, i, ws);
+        if (world.Present[i] != 0) SumForces<law>(world, i, plan, ws);
     }
 }
 
 void EnginePhase(World& world, const StepSettings& settings, const Phase& phase) {
     Workspace& ws = TheWorkspace();
-    FindPairsAndJobs(world, phase, ws);
-    PairValues(world, settings.law, ws);
+    Plan& plan = ws.plans[phase.plan];
+    if (!PlanFits(plan, world)) MakePlan(world, phase, plan);
+    PairValues(world, settings.law, plan, ws);
     // Forces first: they read X, Y, Z only, which the axis updates leave alone.
     switch (settings.law) {
         case ForceLaw::E:
-            ValuesE(world, ws);
-            SumAllForces<ForceLaw::E>(world, phase, ws);
+            ValuesE(world, plan, ws);
+            SumAllForces<ForceLaw::E>(world, phase, plan, ws);
             break;
         case ForceLaw::PE:
-            ValuesPE(world, ws);
-            SumAllForces<ForceLaw::PE>(world, phase, ws);
+            ValuesPE(world, plan, ws);
+            SumAllForces<ForceLaw::PE>(world, phase, plan, ws);
             break;
         case ForceLaw::PES:
-            SourceFactors(world, ws);
-            ValuesPES(ws);
-            SumAllForces<ForceLaw::PES>(world, phase, ws);
+            SourceFactors(world, plan, ws);
+            ValuesPES(plan, ws);
+            SumAllForces<ForceLaw::PES>(world, phase, plan, ws);
             break;
     }
     const Extended80 cooling = CoolingFactor(settings.cool);

@@ -111,6 +111,47 @@ TEST(EngineMatchesReferenceOnSmallWorlds, ForEveryLaw) {
     }
 }
 
+// The engine keeps what it works out from presence and B between steps; the
+// user's edits and annihilation change both while a run goes on. Each edit is
+// made to both worlds between steps, and they must still agree. Gravons 10 and
+// 11 start with the same B, so their pair shares its values; moving one B away,
+// even by a unit in the last place, must end that sharing.
+TEST(EngineMatchesReference, WhenPresenceAndParametersChangeBetweenSteps) {
+    using Edit = void (*)(World&);
+    const struct {
+        const char* name;
+        Edit edit;
+    } edits[] = {
+        {"nothing", [](World&) {}},
+        {"7 leaves", [](World& w) { w.Present[7] = 0; }},
+        {"7 returns", [](World& w) { w.Present[7] = 1; }},
+        {"B of 10 a quarter up", [](World& w) { w.B[10] = 1.25L * w.B[11]; }},
+        {"B of 10 := B of 11", [](World& w) { w.B[10] = w.B[11]; }},
+        {"B of 10 one ulp off", [](World& w) { w.B[10] = std::nextafter(w.B[11], 5.0L); }},
+        {"42 and 46 leave", [](World& w) { w.Present[42] = w.Present[46] = 0; }},
+        {"all return",
+         [](World& w) {
+             for (GravonIndex k = 1; k <= GravonCount; ++k) w.Present[k] = 1;
+         }},
+    };
+    for (const StepSettings& settings : AllSettings()) {
+        World reference = RandomWorld(77, 3);
+        reference.Present[7] = reference.Present[10] = reference.Present[11] = 1;
+        reference.B[10] = reference.B[11];
+        World engine = reference;
+        for (const auto& e : edits) {
+            e.edit(reference);
+            e.edit(engine);
+            for (int n = 1; n <= 3; ++n) {
+                ReferenceStep(reference, settings);
+                Step(engine, settings);
+                ASSERT_TRUE(SameState(reference, engine))
+                    << Describe(settings) << ", after " << e.name << ", step " << n;
+            }
+        }
+    }
+}
+
 TEST(CoolingFactor, Is0_99OrExactlyOne) {
     EXPECT_EQ(CoolingFactor(true), constants::kCool);
     EXPECT_EQ(CoolingFactor(false), 1.0L);
