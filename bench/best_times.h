@@ -36,4 +36,13 @@ private:
     std::map<std::string, double> best_;
 };
 
+// Runs the registered benchmarks, reporting to `reporter`; main's exit status.
+inline int RunBenchmarks(int argc, char** argv, benchmark::BenchmarkReporter& reporter) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
+
 }  // namespace korvelan::bench

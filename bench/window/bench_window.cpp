@@ -123,10 +123,6 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("Window/" + name + "/listing").c_str(), BM_Window, law, true)
             ->Unit(benchmark::kMicrosecond);
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return korvelan::bench::RunBenchmarks(argc, argv, reporter);
 }
