@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QSlider>
 #include <QTabWidget>
+#include <algorithm>
 
 #include "ui/image_canvas.h"
 #include "ui/mainform.h"
@@ -57,11 +58,13 @@ void TMainForm::FormResize() {
     const ViewArea area = CurrentViewArea();
     UpdateCentre(State().view, area.width, area.panelTop);
     const int left = Panel1->x();
-    FName->resize(left - 2, FName->height());
-    Comment->resize(left - 2, PageControl->height() - 29);
-    PageControl->resize(left - 5, PageControl->height());
-    DaonsTable->resize(left - 7, DaonsTable->height());
-    DaonsTable->SetDefaultColWidth((left - 35) / 6);
+    // A window narrower than the right-hand panel leaves nothing, not less.
+    const auto width = [](int w) { return std::max(w, 0); };
+    FName->resize(width(left - 2), FName->height());
+    Comment->resize(width(left - 2), width(PageControl->height() - 29));
+    PageControl->resize(width(left - 5), PageControl->height());
+    DaonsTable->resize(width(left - 7), DaonsTable->height());
+    DaonsTable->SetDefaultColWidth(width((left - 35) / 6));
     RedrawView();
     // The windowing system repaints a resized window.
     systemPaintPending_ = true;

@@ -54,6 +54,24 @@ TEST_F(ViewTest, WorldDrawingPutsTheGravonAndTheCmMarkOnTheImage) {
     for (int y = 2; y < 20; ++y) EXPECT_EQ(Pixel(0, y), kBlack) << y;
 }
 
+// Shrinking the window below its right-hand panel leaves the left-hand
+// controls empty; Qt warns of any negative size asked for.
+TEST_F(ViewTest, ATinyWindowAsksForNoNegativeSizes) {
+    StartWithGravonAt(1);
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtWarningMsg) warnings << text;
+        });
+    for (const QSize size : {QSize(120, 90), QSize(1, 1)}) {
+        form->resize(size);
+        QCoreApplication::processEvents();
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('|').toStdString();
+}
+
 TEST_F(ViewTest, ZoomOutButtonShrinksInStepsThenByDivision) {
     StartProgram();  // the spiral
     std::vector<Extended80> scales;
