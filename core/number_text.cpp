@@ -3,8 +3,6 @@
 #include <locale.h>
 
 #include <cctype>
-#include <cerrno>
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
