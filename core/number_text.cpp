@@ -26,7 +26,16 @@ std::string WithoutTrailingZeros(std::string digits) {
     return digits;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// Both conversions allow blanks around the number.
+std::string_view WithoutBlanks(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
 
 [[noreturn]] void NotAFloat(std::string_view text) {
     throw ConversionError("'" + std::string(text) + "' is not a valid floating point value");
@@ -82,36 +91,34 @@ std::string FormatGeneral(Extended80 value, char decimalSeparator) {
 }
 
 Extended80 ParseFloat(std::string_view text, char decimalSeparator) {
+    const std::string_view body = WithoutBlanks(text);
     size_t i = 0;
-    const size_t n = text.size();
-    while (i < n && IsBlank(text[i])) ++i;
-    size_t end = n;
-    while (end > i && IsBlank(text[end - 1])) --end;
+    const size_t end = body.size();
 
     // [sign] digits [separator digits] [(E|e) [sign] digits], at least one mantissa digit.
     std::string canonical;
-    if (i < end && (text[i] == '+' || text[i] == '-')) canonical += text[i++];
+    if (i < end && (body[i] == '+' || body[i] == '-')) canonical += body[i++];
     size_t mantissaDigits = 0;
-    while (i < end && std::isdigit(static_cast<unsigned char>(text[i]))) {
-        canonical += text[i++];
+    while (i < end && std::isdigit(static_cast<unsigned char>(body[i]))) {
+        canonical += body[i++];
         ++mantissaDigits;
     }
-    if (i < end && text[i] == decimalSeparator) {
+    if (i < end && body[i] == decimalSeparator) {
         canonical += '.';
         ++i;
-        while (i < end && std::isdigit(static_cast<unsigned char>(text[i]))) {
-            canonical += text[i++];
+        while (i < end && std::isdigit(static_cast<unsigned char>(body[i]))) {
+            canonical += body[i++];
             ++mantissaDigits;
         }
     }
     if (mantissaDigits == 0) NotAFloat(text);
-    if (i < end && (text[i] == 'e' || text[i] == 'E')) {
+    if (i < end && (body[i] == 'e' || body[i] == 'E')) {
         canonical += 'e';
         ++i;
-        if (i < end && (text[i] == '+' || text[i] == '-')) canonical += text[i++];
+        if (i < end && (body[i] == '+' || body[i] == '-')) canonical += body[i++];
         size_t exponentDigits = 0;
-        while (i < end && std::isdigit(static_cast<unsigned char>(text[i]))) {
-            canonical += text[i++];
+        while (i < end && std::isdigit(static_cast<unsigned char>(body[i]))) {
+            canonical += body[i++];
             ++exponentDigits;
         }
         if (exponentDigits == 0) NotAFloat(text);
@@ -127,18 +134,16 @@ std::int32_t ParseInteger(std::string_view text) {
     const auto fail = [&]() -> std::int32_t {
         throw ConversionError("'" + std::string(text) + "' is not a valid integer value");
     };
+    const std::string_view body = WithoutBlanks(text);
     size_t i = 0;
-    const size_t n = text.size();
-    while (i < n && IsBlank(text[i])) ++i;
-    size_t end = n;
-    while (end > i && IsBlank(text[end - 1])) --end;
+    const size_t end = body.size();
     bool negative = false;
-    if (i < end && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    if (i < end && (body[i] == '+' || body[i] == '-')) negative = body[i++] == '-';
     if (i == end) return fail();
     long long magnitude = 0;
     for (; i < end; ++i) {
-        if (!std::isdigit(static_cast<unsigned char>(text[i]))) return fail();
-        magnitude = magnitude * 10 + (text[i] - '0');
+        if (!std::isdigit(static_cast<unsigned char>(body[i]))) return fail();
+        magnitude = magnitude * 10 + (body[i] - '0');
         if (magnitude > static_cast<long long>(INT32_MAX) + 1) return fail();
     }
     const long long value = negative ? -magnitude : magnitude;
