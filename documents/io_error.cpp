@@ -76,11 +76,6 @@ int MappedCodeForName(int err, const std::string& name) {
 
 }  // namespace
 
-int IOErrorCodeFromErrno(int err) {
-    const int code = MappedCode(err);
-    return code != 0 ? code : err;
-}
-
 int IOErrorCodeForName(int err, const std::string& name) {
     const int code = MappedCodeForName(err, name);
     return code != 0 ? code : err;

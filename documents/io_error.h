@@ -20,13 +20,11 @@ inline constexpr int kErrInvalidNumericInput = 106;
 // 106 "Invalid numeric input", otherwise "I/O error %d".
 std::string IOErrorReport(int code);
 
-// Maps an errno value to the codes above (ENOENT 2; ENAMETOOLONG, EINVAL,
-// ENOTDIR, ELOOP 3; EMFILE, ENFILE 4; EACCES, EPERM, EROFS, EISDIR, ETXTBSY 5;
-// ENOSPC, EDQUOT, EFBIG 101; anything else the errno value itself).
-int IOErrorCodeFromErrno(int err);
-
-// The same for a failure on the file `name`: an empty name, or a folder on the
-// way that does not exist, gives 3 "Invalid filename" rather than 2.
+// Maps the errno of a failure on the file `name` to the codes above (ENOENT 2;
+// ENAMETOOLONG, EINVAL, ENOTDIR, ELOOP 3; EMFILE, ENFILE 4; EACCES, EPERM,
+// EROFS, EISDIR, ETXTBSY 5; ENOSPC, EDQUOT, EFBIG 101; anything else the errno
+// value itself). An empty name, or a folder on the way that does not exist,
+// gives 3 "Invalid filename" rather than 2.
 int IOErrorCodeForName(int err, const std::string& name);
 
 // A failed file operation; what() is IOErrorReport(code), or "I/O error %d"
