@@ -118,8 +118,8 @@ void PlaceCmMark(const World& world, ViewState& view) {
 void DrawEdge(Canvas& canvas, const ViewArea& area, const ViewState& view, int from, int to,
               Rgb colour) {
     if (!view.ScreenDrawable[from] || !view.ScreenDrawable[to]) return;
-    WalkLine(canvas, view.ScreenX[from], view.ScreenY[from], view.ScreenX[to], view.ScreenY[to],
-             colour, 0, 0, area.width, area.panelTop);
+    DrawLine(canvas, area, view.ScreenX[from], view.ScreenY[from], view.ScreenX[to],
+             view.ScreenY[to], colour);
 }
 
 }  // namespace
