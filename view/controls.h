@@ -1,5 +1,6 @@
-// What the view controls do to the view state; the window calls these and then
-// redraws (the functions say when).
+// What the view controls do to the view state. The window's handlers call
+// these; each draws the view itself where its control redraws (all but
+// TrackBarChange and MouseDown).
 #pragma once
 
 #include "core/world.h"
