@@ -116,6 +116,8 @@ void MouseUp(World& world, ViewState& view, Canvas& canvas, const ViewArea& area
     }
     if (world.ImageMode) {
         DrawImage(world, view, canvas, area);
+        // With spinning on, the drag's increments keep turning the picture.
+        if (!view.SpinOn) ZeroIncrements(view);
     } else {
         if (right) {
             view.ViewPsi = view.ViewPsi + view.TurnPsi;
@@ -126,8 +128,6 @@ void MouseUp(World& world, ViewState& view, Canvas& canvas, const ViewArea& area
         DrawWorld(world, view, canvas, area, stopCm);
         ZeroIncrements(view);
     }
-    // With spinning on, the drag's increments keep turning the picture.
-    if (!view.SpinOn) ZeroIncrements(view);
 }
 
 void Pan(PanDirection direction, World& world, ViewState& view, Canvas& canvas,
