@@ -51,24 +51,14 @@ void BuildEasySquare(World& world) {
     const Extended80 c = 0.212L;
     const Point3 corners[] = {{c, c, -c}, {c, c, c}, {-c, c, c}, {-c, c, -c}};
     for (int k = 1; k <= 4; ++k) {
-        world.ShownX[k] = corners[k - 1].x;
-        world.ShownY[k] = corners[k - 1].y;
-        world.ShownZ[k] = corners[k - 1].z;
-    }
-    for (int k = 1; k <= 4; ++k) {
         world.Present[k] = 1;
         world.A[k] = 5;
         world.B[k] = 1.5L;
+        world.X[k] = corners[k - 1].x;
+        world.Y[k] = corners[k - 1].y;
+        world.Z[k] = corners[k - 1].z;
         world.V[k] = world.U[k] = world.W[k] = 0;
-        world.NextV[k] = world.V[k];
-        world.NextU[k] = world.U[k];
-        world.NextW[k] = world.W[k];
-        world.X[k] = world.ShownX[k];
-        world.NextX[k] = world.X[k];
-        world.Y[k] = world.ShownY[k];
-        world.NextY[k] = world.Y[k];
-        world.Z[k] = world.ShownZ[k];
-        world.NextZ[k] = world.Z[k];
+        SyncCopies(world, k);
     }
 }
 
