@@ -12,7 +12,8 @@ struct Point3 {
 };
 
 // (P1 a + P2) / (1 + a) per coordinate: divides P2..P1 in the ratio a : 1.
-// The ratio is a double, as the original builder passes it.
+// The ratio is a double: narrowing the spiral's ratio to one on the way in is
+// what makes it exactly 0.5.
 Point3 DividePoint(double a, const Point3& p1, const Point3& p2);
 
 // Clears the Shown arrays of all 48 slots, then builds the picture selected by
