@@ -71,7 +71,7 @@ struct UsageError {
     std::string text;
 };
 
-std::int32_t PositiveCount(std::string_view text, std::int32_t least) {
+std::int32_t CountOfAtLeast(std::string_view text, std::int32_t least) {
     const std::int32_t value = ParseInteger(text);
     if (value < least) {
         throw UsageError{"'" + std::string(text) + "' must be at least " + std::to_string(least)};
@@ -120,7 +120,7 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
         if (arg == "--help") {
             return std::nullopt;
         } else if (arg == "--steps") {
-            options.steps = PositiveCount(needValue(), 0);
+            options.steps = CountOfAtLeast(needValue(), 0);
         } else if (arg == "--law") {
             options.step.law = LawNamed(needValue());
         } else if (arg == "--cool") {
@@ -134,7 +134,7 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
         } else if (arg == "--csv") {
             options.csv = needValue();
         } else if (arg == "--every") {
-            options.every = PositiveCount(needValue(), 1);
+            options.every = CountOfAtLeast(needValue(), 1);
         } else if (arg == "--listing") {
             noValue();
             options.listing = true;
