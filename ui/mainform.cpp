@@ -582,7 +582,11 @@ void TMainForm::ShowRunningLook() {
     Daons1->setEnabled(false);
     Spiral1->setEnabled(false);
     Null00->setEnabled(false);
-    Null00->setText("0");
+    SetNull00Caption("0");
+}
+
+void TMainForm::SetNull00Caption(const QString& caption) {
+    Null00->setText(caption);
     SetTextColour(Null00, kMaroonColour);
 }
 

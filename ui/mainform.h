@@ -241,6 +241,8 @@ private:
 
     void ShowStoppedLook();
     void ShowRunningLook();
+    // Null00's caption, always in maroon: "0" from Go, "Yes Null" from the reset.
+    void SetNull00Caption(const QString& caption);
     void RunLoop(std::int32_t count);
     void ShowLiveCm();
     void AfterHandler();

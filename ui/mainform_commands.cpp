@@ -23,8 +23,6 @@
 namespace korvelan {
 namespace {
 
-const QColor kMaroon(128, 0, 0);
-
 QString Shown(const std::string& name) {
     return QString::fromStdString(name);
 }
@@ -35,13 +33,6 @@ std::string CommentaryBytes(const QPlainTextEdit& memo) {
     QString text = memo.document()->toRawText();
     text.replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));
     return EncodeCommentary(text, State().commentSingleByte);
-}
-
-void SetCaptionColour(QWidget* widget, QColor colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::ButtonText, colour);
-    palette.setColor(QPalette::WindowText, colour);
-    widget->setPalette(palette);
 }
 
 }  // namespace
@@ -118,8 +109,7 @@ void TMainForm::Null00Click() {
     World& world = state.world;
     if (world.ImageMode || !world.Stopped) return;
     ClearVelocities(world);
-    Null00->setText("Yes Null");
-    SetCaptionColour(Null00, kMaroon);
+    SetNull00Caption("Yes Null");
     FillListing();
     const QString chosen = CurrentDialogs().saveFileName(this, kSaveFilter, kDefaultExt);
     if (chosen.isEmpty()) return;
