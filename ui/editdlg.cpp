@@ -33,12 +33,8 @@ const QColor kNavy(0, 0, 128);
 const char* const kSaveFilter = "Taons files (*.gwo)|*.gwo";
 const char* const kDefaultExtension = "gwo";
 
-QString Format(Extended80 value) {
-    return QString::fromStdString(FormatGeneral(value, DecimalSeparator()));
-}
-
 Extended80 Parse(const QLineEdit* field) {
-    return ParseFloat(field->text().toStdString(), DecimalSeparator());
+    return NumberValue(field->text());
 }
 
 QLabel* MakeLabel(QWidget* parent, const QString& text, int left, int top) {
@@ -206,7 +202,7 @@ void TEditDlg::SetCurrentRow(int row) {
 void TEditDlg::FormPaint() {
     EditFileName->setText(QString::fromStdString(State().names.DocumentName));
     ShowGravon(CurrentRow());
-    EditDT->setText(Format(State().world.Dt));
+    EditDT->setText(NumberText(State().world.Dt));
     FillEditorGrid();
 }
 
@@ -215,14 +211,14 @@ void TEditDlg::ShowGravon(int r) {
     NumberOfTaon->setText(QString::number(r));
     NumberOfTaon->adjustSize();
     // Empty slots show their values too: they are kept and can be edited.
-    EditA->setText(Format(w.A[r]));
-    EditB->setText(Format(w.B[r]));
-    EditX->setText(Format(w.X[r]));
-    EditY->setText(Format(w.Y[r]));
-    EditZ->setText(Format(w.Z[r]));
-    EditV->setText(Format(w.V[r]));
-    EditU->setText(Format(w.U[r]));
-    EditW->setText(Format(w.W[r]));
+    EditA->setText(NumberText(w.A[r]));
+    EditB->setText(NumberText(w.B[r]));
+    EditX->setText(NumberText(w.X[r]));
+    EditY->setText(NumberText(w.Y[r]));
+    EditZ->setText(NumberText(w.Z[r]));
+    EditV->setText(NumberText(w.V[r]));
+    EditU->setText(NumberText(w.U[r]));
+    EditW->setText(NumberText(w.W[r]));
     DaoTrue->setChecked(w.Present[r] != 0);
 }
 
@@ -241,7 +237,7 @@ void TEditDlg::FillEditorGrid() {
         if (w.Present[k] == 0) continue;  // an empty slot shows empty cells
         const Extended80 values[] = {w.A[k], w.B[k], velocities ? w.V[k] : w.X[k],
                                      velocities ? w.U[k] : w.Y[k], velocities ? w.W[k] : w.Z[k]};
-        for (int c = 1; c <= 5; ++c) cells[k][c] = Format(values[c - 1]);
+        for (int c = 1; c <= 5; ++c) cells[k][c] = NumberText(values[c - 1]);
     }
     DaonsTable->SetAll(std::move(cells));
 }

@@ -7,7 +7,6 @@
 #include <array>
 
 #include "core/centre_of_mass.h"
-#include "core/number_text.h"
 #include "ui/mainform.h"
 #include "ui/mainform_widgets.h"
 #include "ui/numeric_key_filter.h"
@@ -86,11 +85,11 @@ void TMainForm::ShowLiveCm() {
 }
 
 void TMainForm::EditDTExit() {
-    State().world.Dt = ParseFloat(EditDT->text().toStdString(), DecimalSeparator());
+    State().world.Dt = NumberValue(EditDT->text());
 }
 
 void TMainForm::ShowDt() {
-    EditDT->setText(ToQString(FormatGeneral(State().world.Dt, DecimalSeparator())));
+    EditDT->setText(NumberText(State().world.Dt));
 }
 
 void TMainForm::LTimeDblClick() {
@@ -158,7 +157,7 @@ void TMainForm::CalculateCmClick() {
     const Extended80 length = CalculateCmFromTexts(rows, DecimalSeparator());
     QLineEdit* field = State().listVelocities ? EditSpeedCm : EditVectorCm;
     field->setText("0");
-    field->setText(ToQString(FormatGeneral(length, DecimalSeparator())));
+    field->setText(NumberText(length));
 }
 
 void TMainForm::ResetCmClick() {

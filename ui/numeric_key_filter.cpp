@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QLocale>
 
+#include "core/number_text.h"
+
 namespace korvelan {
 
 bool NumericKeyFilter::Passes(QChar c) {
@@ -34,6 +36,14 @@ char DecimalSeparator() {
     const QString point = QLocale().decimalPoint();
     if (point.size() == 1 && point[0].unicode() < 128) return static_cast<char>(point[0].unicode());
     return '.';
+}
+
+QString NumberText(Extended80 value) {
+    return QString::fromStdString(FormatGeneral(value, DecimalSeparator()));
+}
+
+Extended80 NumberValue(const QString& text) {
+    return ParseFloat(text.toStdString(), DecimalSeparator());
 }
 
 }  // namespace korvelan
