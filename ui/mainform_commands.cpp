@@ -23,10 +23,6 @@
 namespace korvelan {
 namespace {
 
-QString Shown(const std::string& name) {
-    return QString::fromStdString(name);
-}
-
 // The memo's text as a commentary file holds it: lines joined by CR LF, no
 // line end after the last. Raw text, so non-breaking spaces stay what they are.
 std::string CommentaryBytes(const QPlainTextEdit& memo) {
@@ -147,13 +143,13 @@ void TMainForm::Daons1Click() {
         BuildFigure(world);
         state.names.DocumentName = "This is a stabil structur of taons";
         FillListing();
-        FName->setText(Shown(state.names.DocumentName));
+        FName->setText(QString::fromStdString(state.names.DocumentName));
         DrawWorld();
         return;
     }
 
     state.names.DocumentName = startName;
-    FName->setText(Shown(startName));
+    FName->setText(QString::fromStdString(startName));
     OpenWorldFile file;
     int errorCode = 0;
     if (!OpenWorldFileForReading(startName, file, errorCode)) {
@@ -176,7 +172,7 @@ void TMainForm::New1Click() {
     state.world.ImageMode = false;
     Go->setEnabled(true);
     Null00->setEnabled(true);
-    FName->setText(Shown(state.names.DocumentName));
+    FName->setText(QString::fromStdString(state.names.DocumentName));
     state.world.StepCount = 0;
     LTime->setText("0");
     DrawWorld();

@@ -22,10 +22,6 @@ void SetText(QLineEdit* edit, const QString& text) {
     if (edit->text() != text) edit->setText(text);
 }
 
-QString ToQString(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 }  // namespace
 
 ForceLaw TMainForm::CurrentLaw() const {
@@ -80,8 +76,8 @@ void TMainForm::RunLoop(std::int32_t count) {
 
 void TMainForm::ShowLiveCm() {
     const CmTexts texts = LiveCmTexts(State().world, StopCm->isChecked(), DecimalSeparator());
-    SetText(EditVectorCm, ToQString(texts.vectorLength));
-    SetText(EditSpeedCm, ToQString(texts.speed));
+    SetText(EditVectorCm, QString::fromStdString(texts.vectorLength));
+    SetText(EditSpeedCm, QString::fromStdString(texts.speed));
 }
 
 void TMainForm::EditDTExit() {

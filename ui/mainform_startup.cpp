@@ -45,7 +45,7 @@ void TMainForm::FormCreate() {
         world.ImageMode = false;
         Go->setEnabled(true);
         state.names.DocumentName = startName;
-        FName->setText(QString::fromUtf8(startName.c_str()));
+        FName->setText(QString::fromStdString(startName));
 
         OpenWorldFile file;
         int errorCode = 0;
