@@ -5,6 +5,16 @@
 
 namespace korvelan {
 
+namespace {
+
+QString FailureText(const char* message) {
+    QString text = QString::fromUtf8(message);
+    if (!text.endsWith(QLatin1Char('.'))) text += QLatin1Char('.');
+    return text;
+}
+
+}  // namespace
+
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     // The title of the application object; window captions stay their own.
     setApplicationName(QStringLiteral("Mivoret"));
@@ -19,12 +29,6 @@ bool Application::notify(QObject* receiver, QEvent* event) {
         ReportFailure(failure);
         return true;
     }
-}
-
-QString FailureText(const char* message) {
-    QString text = QString::fromUtf8(message);
-    if (!text.endsWith(QLatin1Char('.'))) text += QLatin1Char('.');
-    return text;
 }
 
 void ReportFailure(const std::exception& failure) {

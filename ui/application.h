@@ -20,9 +20,6 @@ public:
 // when the text has none.
 void ReportFailure(const std::exception& failure);
 
-// The error box's text for a failure's message.
-QString FailureText(const char* message);
-
 // Runs a handler; a failure that ends it is reported, and the program goes on.
 template <class Handler>
 void Guarded(Handler&& handler) {

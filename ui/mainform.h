@@ -158,8 +158,6 @@ public:
     bool GoIsCancelKind() const { return goCancelKind_; }
     // How many run loops are on the stack: 0 when stopped, 2 in a nested run.
     int RunDepth() const { return runDepth_; }
-    // Exit or the close box was used during a run: the program ends when the run does.
-    bool QuitRequested() const { return quitRequested_; }
 
     // Called after every pass, just before pending events are processed; tests
     // and the benchmark use it to stop a run at a chosen pass.
@@ -272,6 +270,7 @@ private:
 
     bool goCancelKind_ = false;
     int runDepth_ = 0;
+    // Exit or the close box was used during a run: the program ends when the run does.
     bool quitRequested_ = false;
 };
 

@@ -113,7 +113,6 @@ public:
     void Changed() { dirty_ = true; }
     // Tells the views of the cells rewritten since the last call, if any.
     void Present();
-    bool Dirty() const { return dirty_; }
 
 signals:
     void cornerChanged();
@@ -143,7 +142,6 @@ public:
     // Writing cells one by one: the grid shows them after Changed() and Present().
     TStringGridModel& Model() { return *model_; }
     void Present() { model_->Present(); }
-    bool PresentPending() const { return model_->Dirty(); }
     // Width of every column, the heading column included.
     void SetDefaultColWidth(int width);
     void SetDefaultRowHeight(int height);
