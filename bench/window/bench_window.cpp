@@ -14,7 +14,6 @@
 #include <QTest>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
 #include <string>
 
 #include "bench/bench_worlds.h"
@@ -29,10 +28,7 @@
 
 namespace {
 
-using korvelan::Extended80;
 using korvelan::ForceLaw;
-using korvelan::GravonCount;
-using korvelan::GravonIndex;
 using korvelan::World;
 using korvelan::bench::LawName;
 
