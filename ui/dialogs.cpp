@@ -2,6 +2,7 @@
 #include "ui/dialogs.h"
 
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QStringList>
 

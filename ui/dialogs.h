@@ -2,7 +2,6 @@
 // can replace them with scripted answers.
 #pragma once
 
-#include <QMessageBox>
 #include <QString>
 #include <QStringList>
 

@@ -1,7 +1,6 @@
 // The gravon editor dialog.
 #include "ui/editdlg.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QHeaderView>

@@ -30,7 +30,6 @@
 #include "ui/image_canvas.h"
 #include "ui/mainform_widgets.h"
 #include "ui/numeric_key_filter.h"
-#include "ui/program_state.h"
 
 namespace korvelan {
 
