@@ -76,11 +76,6 @@ int MappedCodeForName(int err, const std::string& name) {
 
 }  // namespace
 
-int IOErrorCodeForName(int err, const std::string& name) {
-    const int code = MappedCodeForName(err, name);
-    return code != 0 ? code : err;
-}
-
 namespace {
 
 IOError ErrorOfCode(int code, int err) {

@@ -20,13 +20,6 @@ inline constexpr int kErrInvalidNumericInput = 106;
 // 106 "Invalid numeric input", otherwise "I/O error %d".
 std::string IOErrorReport(int code);
 
-// Maps the errno of a failure on the file `name` to the codes above (ENOENT 2;
-// ENAMETOOLONG, EINVAL, ENOTDIR, ELOOP 3; EMFILE, ENFILE 4; EACCES, EPERM,
-// EROFS, EISDIR, ETXTBSY 5; ENOSPC, EDQUOT, EFBIG 101; anything else the errno
-// value itself). An empty name, or a folder on the way that does not exist,
-// gives 3 "Invalid filename" rather than 2.
-int IOErrorCodeForName(int err, const std::string& name);
-
 // A failed file operation; what() is IOErrorReport(code), or "I/O error %d"
 // with the system's number for a failure that has no code of its own.
 class IOError : public Failure {
@@ -39,9 +32,12 @@ private:
     int code_;
 };
 
-// The failure of an operation on the file `name` that set errno to err. An
-// errno without a code of its own keeps its number: EIO reads "I/O error 5",
-// not "File access denied".
+// The failure of an operation on the file `name` that set errno to err, with
+// the code of err (ENOENT 2; ENAMETOOLONG, EINVAL, ENOTDIR, ELOOP 3; EMFILE,
+// ENFILE 4; EACCES, EPERM, EROFS, EISDIR, ETXTBSY 5; ENOSPC, EDQUOT, EFBIG
+// 101). An empty name, or a folder on the way that does not exist, gives 3
+// "Invalid filename" rather than 2. An errno without a code of its own keeps
+// its number: EIO reads "I/O error 5", not "File access denied".
 IOError IOErrorFromErrno(int err, const std::string& name);
 // The same for a file already open.
 IOError IOErrorFromErrno(int err);

@@ -41,10 +41,11 @@ std::FILE* OpenForReading(const std::string& name, int& err) {
 
 }  // namespace
 
-bool OpenWorldFileForReading(const std::string& name, OpenWorldFile& file, int& errorCode) {
+bool OpenWorldFileForReading(const std::string& name, OpenWorldFile& file,
+                             std::optional<IOError>* failure) {
     int err = 0;
     file.file_.reset(OpenForReading(name, err));
-    if (!file.is_open()) errorCode = IOErrorCodeForName(err, name);
+    if (!file.is_open() && failure) failure->emplace(IOErrorFromErrno(err, name));
     return file.is_open();
 }
 
@@ -60,9 +61,8 @@ void ReadWorldRecord(OpenWorldFile& file, WorldRecord& record) {
 
 void ReadWorldFile(const std::string& name, WorldRecord& record) {
     OpenWorldFile file;
-    int err = 0;
-    file.file_.reset(OpenForReading(name, err));
-    if (!file.is_open()) throw IOErrorFromErrno(err, name);
+    std::optional<IOError> failure;
+    if (!OpenWorldFileForReading(name, file, &failure)) throw *failure;
     ReadWorldRecord(file, record);
 }
 

@@ -3,8 +3,10 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "documents/io_error.h"
 #include "documents/world_record.h"
 
 namespace korvelan {
@@ -17,7 +19,8 @@ public:
     bool is_open() const { return file_ != nullptr; }
 
 private:
-    friend bool OpenWorldFileForReading(const std::string&, OpenWorldFile&, int&);
+    friend bool OpenWorldFileForReading(const std::string&, OpenWorldFile&,
+                                        std::optional<IOError>*);
     friend void ReadWorldRecord(OpenWorldFile&, WorldRecord&);
     friend void ReadWorldFile(const std::string&, WorldRecord&);
     struct Closer {
@@ -26,11 +29,11 @@ private:
     std::unique_ptr<std::FILE, Closer> file_;
 };
 
-// Step one: false (with the error code, IOErrorReport gives its text) when the
-// file does not exist or cannot be opened; callers decide whether that is
-// reported. A folder cannot be opened ("File access denied").
+// Step one: false when the file does not exist or cannot be opened, with the
+// failure in `failure` when asked for; callers decide whether it is reported.
+// A folder cannot be opened ("File access denied").
 [[nodiscard]] bool OpenWorldFileForReading(const std::string& name, OpenWorldFile& file,
-                                           int& errorCode);
+                                           std::optional<IOError>* failure = nullptr);
 
 // Step two: reads the first 3912 bytes into the record and closes the file;
 // further bytes are ignored. Throws IOError(100) for a shorter file; the bytes

@@ -151,8 +151,7 @@ void TMainForm::Daons1Click() {
     state.names.DocumentName = startName;
     FName->setText(QString::fromStdString(startName));
     OpenWorldFile file;
-    int errorCode = 0;
-    if (!OpenWorldFileForReading(startName, file, errorCode)) {
+    if (!OpenWorldFileForReading(startName, file)) {
         // No message: the easy square stands in for the missing world, shown
         // at once rather than at the next repaint.
         BuildFigure(world);

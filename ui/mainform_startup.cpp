@@ -48,8 +48,7 @@ void TMainForm::FormCreate() {
         FName->setText(QString::fromStdString(startName));
 
         OpenWorldFile file;
-        int errorCode = 0;
-        if (!OpenWorldFileForReading(state.names.DocumentName, file, errorCode)) {
+        if (!OpenWorldFileForReading(state.names.DocumentName, file)) {
             BuildFigure(world);
             FName->setText("The easy square");
             return;

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 
 #include "documents/file_io.h"
 #include "documents/io_error.h"
@@ -113,9 +114,10 @@ TEST_F(WorldFileTest, StepOneFailuresAndTheirTexts) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         OpenWorldFile file;
-        int code = 0;
-        EXPECT_FALSE(OpenWorldFileForReading(c.name, file, code));
-        EXPECT_EQ(IOErrorReport(code), c.text);
+        std::optional<IOError> failure;
+        EXPECT_FALSE(OpenWorldFileForReading(c.name, file, &failure));
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_STREQ(failure->what(), c.text);
         WorldRecord record;
         record.fill(0x5A);
         try {
