@@ -1,16 +1,18 @@
 // Document names, the start file and commentary files.
 #include "documents/documents.h"
 
-#include <fcntl.h>
+#include <limits.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
 #include "documents/file_io.h"
+#include "documents/io_error.h"
 
 namespace korvelan {
 
@@ -72,8 +74,20 @@ std::string ParseStartName(const std::string& bytes) {
 }
 
 bool ReadStartFile(std::string& startName) {
+    const std::string path = StartFilePath();
+    ReadableFile file = OpenForReading(path);
+    if (file.notAFile) throw IOError(kErrAccessDenied);
+    if (!file.fd.is_open()) return false;
+    // A name is a path, so a first line longer than PATH_MAX bytes names no
+    // file; reading no further keeps a huge start file from filling memory.
     std::string bytes;
-    if (!ReadTextFile(StartFilePath(), bytes)) return false;
+    bool whole = false;
+    if (const int err = ReadAtMost(file.fd.get(), PATH_MAX, bytes, whole); err != 0) {
+        throw IOErrorFromErrno(err);
+    }
+    if (!whole && bytes.find_first_of("\n\x1A") == std::string::npos) {
+        throw IOError(kErrInvalidFilename);
+    }
     startName = ParseStartName(bytes);
     return true;
 }
@@ -96,26 +110,20 @@ std::string CommentFileName(const std::string& name) {
 }
 
 bool ReadTextFile(const std::string& name, std::string& bytes) {
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+    ReadableFile file = OpenForReading(name);
+    if (file.notAFile) throw IOError(kErrAccessDenied);
+    if (!file.fd.is_open()) return false;
+    // Too large to load: refused as a whole, not cut.
     struct stat st;
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return false;
-    }
+    if (::fstat(file.fd.get(), &st) != 0) throw IOErrorFromErrno(errno);
+    if (static_cast<std::uintmax_t>(st.st_size) > kTextFileLimit) throw IOError(kErrAccessDenied);
     std::string content;
-    char chunk[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            return false;
-        }
-        if (n == 0) break;
-        content.append(chunk, static_cast<std::size_t>(n));
+    bool whole = false;
+    if (const int err = ReadAtMost(file.fd.get(), kTextFileLimit, content, whole); err != 0) {
+        throw IOErrorFromErrno(err);
     }
-    ::close(fd);
+    // It grew while being read.
+    if (!whole) throw IOError(kErrAccessDenied);
     bytes = std::move(content);
     return true;
 }

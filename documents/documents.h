@@ -1,6 +1,7 @@
 // Document names, the start file and commentary files.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace korvelan {
@@ -18,7 +19,11 @@ std::string StartFilePath();
 
 // Reads the start file's name: bytes up to the first line feed (a carriage
 // return before it dropped), lone carriage returns skipped, byte 26 ends it.
-// False when the file cannot be opened or read (a folder, no read access).
+// Only the first line is read, and no more than a path can be long. False
+// when the file cannot be opened (missing, a folder, no read access). Throws
+// IOError for a start file that is no file ("File access denied": a fifo, a
+// device), a failed read, and a first line longer than any path ("Invalid
+// filename").
 [[nodiscard]] bool ReadStartFile(std::string& startName);
 // Same rules on bytes already read; used by the reader and the fuzzer.
 std::string ParseStartName(const std::string& bytes);
@@ -38,8 +43,15 @@ void WriteStartFile(const std::string& startName);
 // counts as one character.
 std::string CommentFileName(const std::string& name);
 
+// The largest text file that is read (a commentary): far more than a memo is
+// for, and little enough to hold in memory.
+inline constexpr std::size_t kTextFileLimit = std::size_t{16} << 20;
+
 // Whole file content as bytes (UTF-8 expected, any bytes kept). False when the
-// file cannot be opened or read; `bytes` is then unchanged.
+// file cannot be opened (missing, a folder, no read access). Throws IOError
+// for a name that is no file (a fifo, a device) or a file larger than
+// kTextFileLimit ("File access denied"), and for a failed read. `bytes` is
+// unchanged unless the file was read.
 [[nodiscard]] bool ReadTextFile(const std::string& name, std::string& bytes);
 
 // Writes bytes as the whole file, atomically. Throws IOError.

@@ -1,53 +1,31 @@
-// Whole-file writes through a temporary file and a rename.
+// Whole-file writes through a temporary file and a rename; opens that never wait.
 #include "documents/file_io.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstdlib>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <random>
 
+#include "documents/file_io_testing.h"
 #include "documents/io_error.h"
 
 namespace korvelan {
 
 namespace {
 
-int g_failNextWrite = 0;
-
-// Closes on every path out, keeping the first close error for those who ask.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-    // 0, or the errno of a failed close (delayed write errors show up here).
-    int close() {
-        const int rc = ::close(fd_);
-        fd_ = -1;
-        return rc == 0 ? 0 : errno;
-    }
-
-private:
-    int fd_;
-};
+std::function<int()> g_interruptNextWrite;
+bool g_useUnnamedTemporary = true;
 
 // 0, or the errno of the failing write.
-int WriteAll(int fd, const unsigned char* bytes, std::size_t size) {
-    if (g_failNextWrite != 0) {
-        const int err = g_failNextWrite;
-        g_failNextWrite = 0;
-        const std::size_t half = size / 2;
-        if (half > 0 && ::write(fd, bytes, half) < 0) return errno;
-        return err;
-    }
+int WriteSome(int fd, const unsigned char* bytes, std::size_t size) {
     while (size > 0) {
         const ssize_t n = ::write(fd, bytes, size);
         if (n < 0) {
@@ -61,33 +39,74 @@ int WriteAll(int fd, const unsigned char* bytes, std::size_t size) {
     return 0;
 }
 
+int WriteAll(int fd, const unsigned char* bytes, std::size_t size) {
+    if (g_interruptNextWrite) {
+        const std::function<int()> hook = std::exchange(g_interruptNextWrite, nullptr);
+        const std::size_t half = size / 2;
+        if (const int err = WriteSome(fd, bytes, half); err != 0) return err;
+        if (const int err = hook(); err != 0) return err;
+        bytes += half;
+        size -= half;
+    }
+    return WriteSome(fd, bytes, size);
+}
+
+// Once a file is known to be what it should be, it is read and written as
+// usual: a terminal, say, takes bytes at its own pace.
+void ClearNonBlocking(int fd) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+}
+
+// Kinds of file a write may go to: regular files, and devices such as /dev/null.
+bool WritableKind(mode_t mode) {
+    return S_ISREG(mode) || S_ISCHR(mode);
+}
+
 std::string BaseOf(const std::string& name) {
     const auto slash = name.find_last_of('/');
     return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
-// Devices, pipes and files in folders we may not create files in.
-void WriteInPlace(const std::string& name, const void* bytes, std::size_t size, bool regular) {
-    FileDescriptor fd(::open(name.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
-    if (fd.get() < 0) throw IOErrorFromErrno(errno, name);
-    int err = WriteAll(fd.get(), static_cast<const unsigned char*>(bytes), size);
-    if (err == 0 && regular && ::fsync(fd.get()) != 0) err = errno;
-    if (err == 0) err = fd.close();
-    if (err != 0) throw IOErrorFromErrno(err, name);
+// The file a write to `name` lands in: symbolic links followed, also a last
+// one that names a file not there yet, as an open that creates would. False,
+// with errno, for a loop or a link too long to read.
+bool FollowLinks(const std::string& name, std::string& target) {
+    target = name;
+    // The kernel's own limit on links followed in one lookup.
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+        char link[PATH_MAX];
+        const ssize_t n = ::readlink(target.c_str(), link, sizeof link);
+        if (n < 0) return false;
+        if (static_cast<std::size_t>(n) == sizeof link) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        const std::string to(link, static_cast<std::size_t>(n));
+        target = to[0] == '/' ? to : FolderOf(target) + "/" + to;
+    }
+    errno = ELOOP;
+    return false;
 }
 
-// Opens a new, unused file beside `target`; the umask applies as for any new file.
-int CreateTemporary(const std::string& target, std::string& tempName) {
+// A fresh name beside `target` for a temporary file, hidden and marked with ~.
+std::string TemporaryName(const std::string& target) {
     static std::atomic<unsigned> counter{0};
-    std::random_device random;
+    static std::random_device random;
     // Keep the temporary's name within the length limit of a file name.
     const std::string base = BaseOf(target).substr(0, 200);
-    const std::string prefix = FolderOf(target) + "/." + base + ".";
+    const unsigned tag = random() ^ (counter++ * 0x9E3779B9u);
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "%08x~", tag);
+    return FolderOf(target) + "/." + base + "." + suffix;
+}
+
+// Opens a new, named file beside `target`; the umask applies as for any new file.
+int CreateNamedTemporary(const std::string& target, std::string& tempName) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const unsigned tag = random() ^ (counter++ * 0x9E3779B9u);
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, "%08x~", tag);
-        tempName = prefix + suffix;
+        tempName = TemporaryName(target);
         const int fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
@@ -95,10 +114,158 @@ int CreateTemporary(const std::string& target, std::string& tempName) {
     return -1;
 }
 
+// Opens an unnamed file in the folder of `target`, which vanishes with the
+// process unless it is linked. -1 with errno; EOPNOTSUPP where the file
+// system or the kernel has no unnamed files.
+int CreateUnnamedTemporary(const std::string& target) {
+    if (!g_useUnnamedTemporary) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    const int fd = ::open(FolderOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    // Kernels that predate O_TMPFILE see a folder opened for writing.
+    if (fd < 0 && (errno == EISDIR || errno == EINVAL)) errno = EOPNOTSUPP;
+    return fd;
+}
+
+// Gives the unnamed file `fd` a fresh name beside `target`, then renames it
+// over the target. 0, or the errno of the failing step (ENOENT when /proc,
+// through which the file is reached, is not mounted).
+int LinkOver(int fd, const std::string& target) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    std::string tempName;
+    for (int attempt = 0;; ++attempt) {
+        tempName = TemporaryName(target);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, tempName.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            break;
+        }
+        if (errno != EEXIST || attempt == 100) return errno;
+    }
+    if (::rename(tempName.c_str(), target.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(tempName.c_str());
+        return err;
+    }
+    return 0;
+}
+
+// Makes the new file what the old one was (owner, mode), then writes the
+// bytes and brings them to disk. 0, or the errno of the failing step.
+int Fill(int fd, const struct stat* old, const void* bytes, std::size_t size) {
+    if (old != nullptr) {
+        // Only root can give the file back to another owner; others keep theirs.
+        // The owner first: a change of owner clears set-id bits that the mode restores.
+        if (old->st_uid != ::geteuid() || old->st_gid != ::getegid()) {
+            [[maybe_unused]] const int ignored = ::fchown(fd, old->st_uid, old->st_gid);
+        }
+        if (::fchmod(fd, old->st_mode & 07777) != 0) return errno;
+    }
+    if (const int err = WriteAll(fd, static_cast<const unsigned char*>(bytes), size); err != 0) {
+        return err;
+    }
+    return ::fsync(fd) == 0 ? 0 : errno;
+}
+
+// Devices keep being written in place; nothing is replaced there.
+void WriteToDevice(const std::string& name, const void* bytes, std::size_t size) {
+    FileDescriptor fd(::open(name.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd.is_open()) throw IOErrorFromErrno(errno, name);
+    struct stat st;
+    if (::fstat(fd.get(), &st) != 0) throw IOErrorFromErrno(errno, name);
+    if (!S_ISCHR(st.st_mode)) throw IOError(kErrAccessDenied);
+    ClearNonBlocking(fd.get());
+    int err = WriteAll(fd.get(), static_cast<const unsigned char*>(bytes), size);
+    if (err == 0) err = fd.close();
+    if (err != 0) throw IOErrorFromErrno(err, name);
+}
+
+// Makes the rename durable; a failure here loses nothing already written.
+void SyncFolderOf(const std::string& target) {
+    FileDescriptor folder(::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.is_open()) ::fsync(folder.get());
+}
+
 }  // namespace
 
+FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+FileDescriptor::~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+int FileDescriptor::close() {
+    const int rc = ::close(std::exchange(fd_, -1));
+    return rc == 0 ? 0 : errno;
+}
+
+void InterruptNextWriteForTesting(std::function<int()> hook) {
+    g_interruptNextWrite = std::move(hook);
+}
+
 void FailNextWriteForTesting(int err) {
-    g_failNextWrite = err;
+    InterruptNextWriteForTesting([err] { return err; });
+}
+
+void UseUnnamedTemporaryForTesting(bool use) {
+    g_useUnnamedTemporary = use;
+}
+
+ReadableFile OpenForReading(const std::string& name) {
+    ReadableFile file;
+    const auto refuse = [&file](mode_t mode) {
+        if (S_ISDIR(mode))
+            file.err = EISDIR;
+        else
+            file.notAFile = true;
+        file.fd = FileDescriptor();
+    };
+    // Look before opening: opening a fifo waits for a writer, and opening a
+    // device can act on it.
+    struct stat st;
+    if (::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        refuse(st.st_mode);
+        return file;
+    }
+    file.fd = FileDescriptor(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file.fd.is_open()) {
+        file.err = errno;
+        return file;
+    }
+    if (::fstat(file.fd.get(), &st) != 0) {
+        file.err = errno;
+        file.fd = FileDescriptor();
+        return file;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        refuse(st.st_mode);
+        return file;
+    }
+    ClearNonBlocking(file.fd.get());
+    return file;
+}
+
+int ReadAtMost(int fd, std::size_t limit, std::string& bytes, bool& whole) {
+    std::string content;
+    char chunk[65536];
+    // One byte past the limit tells a file of exactly `limit` bytes from a longer one.
+    while (content.size() <= limit) {
+        const std::size_t want = std::min(sizeof chunk, limit + 1 - content.size());
+        const ssize_t n = ::read(fd, chunk, want);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) break;
+        content.append(chunk, static_cast<std::size_t>(n));
+    }
+    whole = content.size() <= limit;
+    if (!whole) content.resize(limit);
+    bytes = std::move(content);
+    return 0;
 }
 
 std::string FolderOf(const std::string& name) {
@@ -121,56 +288,85 @@ void CreateFolders(const std::string& folder) {
 void WriteWholeFile(const std::string& name, const void* bytes, std::size_t size) {
     if (name.empty()) throw IOError(kErrInvalidFilename);
 
-    std::string target = name;
+    std::string target;
+    if (!FollowLinks(name, target)) throw IOErrorFromErrno(errno, name);
     struct stat old {};
-    const bool exists = ::stat(name.c_str(), &old) == 0;
-    if (!exists && errno != ENOENT) throw IOErrorFromErrno(errno, name);
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (!exists && errno != ENOENT) throw IOErrorFromErrno(errno, target);
     if (exists) {
-        if (S_ISDIR(old.st_mode)) throw IOError(kErrAccessDenied);
+        // A folder, a fifo (which would wait for a reader), a socket or a disk.
+        if (!WritableKind(old.st_mode)) throw IOError(kErrAccessDenied);
         // Replacing a file is not writing it: a read-only file stays refused.
-        if (::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) != 0) {
-            throw IOErrorFromErrno(errno, name);
+        if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+            throw IOErrorFromErrno(errno, target);
         }
-        if (!S_ISREG(old.st_mode)) return WriteInPlace(name, bytes, size, false);
-        // Through a symbolic link, replace the file it names, not the link.
-        if (char* resolved = ::realpath(name.c_str(), nullptr)) {
-            target = resolved;
-            std::free(resolved);
+        if (S_ISCHR(old.st_mode)) return WriteToDevice(target, bytes, size);
+    }
+    const struct stat* keep = exists ? &old : nullptr;
+
+    // An unnamed file leaves nothing behind when the process dies while writing.
+    // A folder that takes no new file refuses the save: writing the target in
+    // place would leave it truncated if the program died on the way.
+    if (FileDescriptor fd(CreateUnnamedTemporary(target)); fd.is_open()) {
+        if (const int err = Fill(fd.get(), keep, bytes, size); err != 0) {
+            throw IOErrorFromErrno(err, target);
         }
+        const int err = LinkOver(fd.get(), target);
+        if (err == 0) return SyncFolderOf(target);
+        // Without /proc the unnamed file cannot be named: write a named one instead.
+        if (err != ENOENT) throw IOErrorFromErrno(err, target);
+    } else if (errno != EOPNOTSUPP) {
+        throw IOErrorFromErrno(errno, target);
     }
 
     std::string tempName;
-    FileDescriptor fd(CreateTemporary(target, tempName));
-    if (fd.get() < 0) {
-        const int err = errno;
-        // A writable file in a folder that takes no new files is still written.
-        if (exists && (err == EACCES || err == EPERM)) {
-            return WriteInPlace(target, bytes, size, true);
-        }
-        throw IOErrorFromErrno(err, name);
-    }
-
-    int err = 0;
-    if (exists) {
-        // Only root can give the file back to another owner; others keep theirs.
-        // The owner first: a change of owner clears set-id bits that the mode restores.
-        if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
-            [[maybe_unused]] const int ignored = ::fchown(fd.get(), old.st_uid, old.st_gid);
-        }
-        if (::fchmod(fd.get(), old.st_mode & 07777) != 0) err = errno;
-    }
-    if (err == 0) err = WriteAll(fd.get(), static_cast<const unsigned char*>(bytes), size);
-    if (err == 0 && ::fsync(fd.get()) != 0) err = errno;
+    FileDescriptor fd(CreateNamedTemporary(target, tempName));
+    if (!fd.is_open()) throw IOErrorFromErrno(errno, target);
+    int err = Fill(fd.get(), keep, bytes, size);
     if (err == 0) err = fd.close();
     if (err == 0 && ::rename(tempName.c_str(), target.c_str()) != 0) err = errno;
     if (err != 0) {
         ::unlink(tempName.c_str());
-        throw IOErrorFromErrno(err, name);
+        throw IOErrorFromErrno(err, target);
     }
+    SyncFolderOf(target);
+}
 
-    // Make the rename itself durable; a failure here loses nothing already written.
-    FileDescriptor folder(::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.get() >= 0) ::fsync(folder.get());
+FileDescriptor OpenForStreaming(const std::string& name) {
+    if (name.empty()) throw IOError(kErrInvalidFilename);
+    struct stat st;
+    if (::stat(name.c_str(), &st) == 0 && !WritableKind(st.st_mode)) {
+        throw IOError(kErrAccessDenied);
+    }
+    // Not truncated yet: the name may have changed into a fifo since.
+    FileDescriptor fd(
+        ::open(name.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
+    if (!fd.is_open()) throw IOErrorFromErrno(errno, name);
+    if (::fstat(fd.get(), &st) != 0) throw IOErrorFromErrno(errno, name);
+    if (!WritableKind(st.st_mode)) throw IOError(kErrAccessDenied);
+    if (S_ISREG(st.st_mode) && ::ftruncate(fd.get(), 0) != 0) throw IOErrorFromErrno(errno, name);
+    ClearNonBlocking(fd.get());
+    return fd;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    std::string targetA, targetB;
+    if (!FollowLinks(a, targetA) || !FollowLinks(b, targetB)) return a == b;
+    struct stat statA, statB;
+    const bool existsA = ::stat(targetA.c_str(), &statA) == 0;
+    const bool existsB = ::stat(targetB.c_str(), &statB) == 0;
+    if (existsA || existsB) {
+        return existsA && existsB && statA.st_dev == statB.st_dev && statA.st_ino == statB.st_ino;
+    }
+    // Neither is there yet: the same folder (resolved as far as it exists) and name.
+    namespace fs = std::filesystem;
+    std::error_code ignored;
+    const auto where = [&](const std::string& path) {
+        const fs::path absolute = fs::absolute(path, ignored);
+        const fs::path resolved = fs::weakly_canonical(absolute, ignored);
+        return resolved.empty() ? absolute.lexically_normal() : resolved;
+    };
+    return where(targetA) == where(targetB);
 }
 
 }  // namespace korvelan

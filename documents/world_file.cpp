@@ -1,10 +1,6 @@
 // Moving the record buffer to and from world files.
 #include "documents/world_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 
 #include "documents/file_io.h"
@@ -15,37 +11,34 @@ namespace korvelan {
 namespace {
 
 // Read access is enough: shipped sample worlds are read-only and must open.
-std::FILE* OpenForReading(const std::string& name, int& err) {
-    if (name.empty()) {
-        err = ENOENT;
+// Anything but a regular file is refused ("File access denied"): a fifo would
+// wait for a writer, and a device has no first record.
+std::FILE* OpenForRecords(const std::string& name, std::optional<IOError>& failure) {
+    ReadableFile file = OpenForReading(name);
+    if (file.notAFile) {
+        failure.emplace(kErrAccessDenied);
         return nullptr;
     }
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        err = errno;
+    if (!file.fd.is_open()) {
+        failure.emplace(IOErrorFromErrno(file.err, name));
         return nullptr;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        err = S_ISDIR(st.st_mode) ? EISDIR : errno;
-        ::close(fd);
+    std::FILE* stream = ::fdopen(file.fd.get(), "rb");
+    if (stream == nullptr) {
+        failure.emplace(IOErrorFromErrno(errno, name));
         return nullptr;
     }
-    std::FILE* file = ::fdopen(fd, "rb");
-    if (file == nullptr) {
-        err = errno;
-        ::close(fd);
-    }
-    return file;
+    file.fd.release();
+    return stream;
 }
 
 }  // namespace
 
 bool OpenWorldFileForReading(const std::string& name, OpenWorldFile& file,
                              std::optional<IOError>* failure) {
-    int err = 0;
-    file.file_.reset(OpenForReading(name, err));
-    if (!file.is_open() && failure) failure->emplace(IOErrorFromErrno(err, name));
+    std::optional<IOError> why;
+    file.file_.reset(OpenForRecords(name, why));
+    if (!file.is_open() && failure) *failure = std::move(why);
     return file.is_open();
 }
 

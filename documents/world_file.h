@@ -31,7 +31,8 @@ private:
 
 // Step one: false when the file does not exist or cannot be opened, with the
 // failure in `failure` when asked for; callers decide whether it is reported.
-// A folder cannot be opened ("File access denied").
+// Only a regular file opens, without ever waiting: a folder, a fifo, a device
+// or a socket gives "File access denied".
 [[nodiscard]] bool OpenWorldFileForReading(const std::string& name, OpenWorldFile& file,
                                            std::optional<IOError>* failure = nullptr);
 
@@ -44,8 +45,8 @@ void ReadWorldRecord(OpenWorldFile& file, WorldRecord& record);
 void ReadWorldFile(const std::string& name, WorldRecord& record);
 
 // Writes the record as the whole file: to a temporary file beside it, flushed
-// and renamed over the target, so a failed write leaves the old file whole.
-// Throws IOError.
+// and renamed over the target, so a failed write leaves the old file whole
+// (see WriteWholeFile). Throws IOError.
 void WriteWorldFile(const std::string& name, const WorldRecord& record);
 
 }  // namespace korvelan

@@ -2,10 +2,14 @@
 #include "documents/documents.h"
 
 #include <gtest/gtest.h>
+#include <limits.h>
+#include <unistd.h>
 
 #include <filesystem>
 
+#include "documents/file_io.h"
 #include "documents/io_error.h"
+#include "tests/documents/child_process.h"
 #include "tests/documents/temp_folder.h"
 
 namespace korvelan {
@@ -129,6 +133,47 @@ TEST_F(StartFileIoTest, TextFilesKeepEveryByte) {
     EXPECT_FALSE(ReadTextFile(Path("missing.txt"), read));
     EXPECT_FALSE(ReadTextFile(folder(), read));
     EXPECT_EQ(read, "unchanged");
+}
+
+// Huge files (sparse here, so the disk holds nothing) are never read whole:
+// the start file up to its first line end, a commentary only when a memo can
+// hold it. A child with little memory would run out otherwise.
+TEST_F(StartFileIoTest, HugeFilesAreNotReadWhole) {
+    constexpr off_t kHuge = off_t{4} << 30;
+    const struct {
+        const char* what;
+        bool start;         // the start file, else a commentary
+        std::string begin;  // the first bytes, then zeros up to `size`
+        off_t size;
+        std::string outcome;
+    } cases[] = {
+        {"name, then a hole", true, "/w/Ring.gwo\n", kHuge, "/w/Ring.gwo"},
+        {"a hole", true, "", kHuge, "exception: Invalid filename"},
+        {"the longest path", true, std::string(PATH_MAX - 1, 'a'), PATH_MAX - 1,
+         std::string(PATH_MAX - 1, 'a')},
+        {"longer than a path", true, std::string(PATH_MAX, 'a') + "\n", PATH_MAX + 1,
+         "exception: Invalid filename"},
+        {"the largest commentary", false, "c", kTextFileLimit, "16777216 bytes"},
+        {"one byte more", false, "c", kTextFileLimit + 1, "exception: File access denied"},
+        {"a huge commentary", false, "c", kHuge, "exception: File access denied"},
+    };
+    std::filesystem::create_directories(FolderOf(StartFilePath()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = c.start ? StartFilePath() : Path("c.txt");
+        WriteBytes(path, c.begin);
+        ASSERT_EQ(::truncate(path.c_str(), c.size), 0);
+        const std::string outcome = InChild(
+            [&] {
+                std::string text;
+                if (c.start) return ReadStartFile(text) ? text : "cannot be opened";
+                if (!ReadTextFile(path, text)) return std::string("cannot be opened");
+                return std::to_string(text.size()) + " bytes";
+            },
+            testing::ChildLimits{.extraMemory = std::size_t{256} << 20});
+        EXPECT_EQ(outcome.substr(0, 100), c.outcome.substr(0, 100));
+        EXPECT_EQ(outcome.size(), c.outcome.size());
+    }
 }
 
 }  // namespace

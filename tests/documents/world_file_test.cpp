@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "documents/file_io.h"
+#include "documents/file_io_testing.h"
 #include "documents/io_error.h"
 #include "tests/documents/temp_folder.h"
 
@@ -171,18 +171,6 @@ TEST_F(WorldFileTest, WriteThroughALinkKeepsTheLink) {
     EXPECT_EQ(ReadBytes(Path("real.gwo")), std::string(kWorldRecordSize, '\0'));
 }
 
-// Where no new file can be made, a writable file is still written, in place.
-TEST_F(WorldFileTest, WritesAWritableFileInALockedFolder) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may create files in any folder";
-    std::filesystem::create_directory(Path("locked"));
-    WriteBytes(Path("locked/w.gwo"), "old");
-    ASSERT_EQ(::chmod(Path("locked").c_str(), 0555), 0);
-    WorldRecord record{};
-    record[0] = 1;
-    WriteWorldFile(Path("locked/w.gwo"), record);
-    EXPECT_EQ(ReadBytes(Path("locked/w.gwo")), AsString(record));
-}
-
 // Whatever stops a write, the file that was there stays whole.
 TEST_F(WorldFileTest, AFailedWriteLeavesTheOldFileWhole) {
     const std::string old = RecordBytes(42);
@@ -196,20 +184,24 @@ TEST_F(WorldFileTest, AFailedWriteLeavesTheOldFileWhole) {
         {"device error", EIO, "I/O error 5"},
         {"no failure", 0, nullptr},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        WriteBytes(Path("w.gwo"), old);
-        FailNextWriteForTesting(c.injected);
-        try {
-            WriteWorldFile(Path("w.gwo"), record);
-            EXPECT_EQ(c.text, nullptr);
-            EXPECT_EQ(ReadBytes(Path("w.gwo")), AsString(record));
-        } catch (const IOError& e) {
-            EXPECT_STREQ(e.what(), c.text);
-            EXPECT_EQ(ReadBytes(Path("w.gwo")), old);
+    for (const bool unnamed : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (unnamed ? ", unnamed" : ", named"));
+            UseUnnamedTemporaryForTesting(unnamed);
+            WriteBytes(Path("w.gwo"), old);
+            FailNextWriteForTesting(c.injected);
+            try {
+                WriteWorldFile(Path("w.gwo"), record);
+                EXPECT_EQ(c.text, nullptr);
+                EXPECT_EQ(ReadBytes(Path("w.gwo")), AsString(record));
+            } catch (const IOError& e) {
+                EXPECT_STREQ(e.what(), c.text);
+                EXPECT_EQ(ReadBytes(Path("w.gwo")), old);
+            }
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder()), {}), 1);
         }
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder()), {}), 1);
     }
+    UseUnnamedTemporaryForTesting(true);
 }
 
 TEST_F(WorldFileTest, WritesThatCannotStart) {
