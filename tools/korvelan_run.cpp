@@ -1,6 +1,7 @@
 // korvelan-run: runs a world file for a number of passes without a window, for
 // scripted experiments. The passes are the window's own (RunPass), so a world
 // run here and a world run on screen agree bit for bit.
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +16,7 @@
 #include "core/failure.h"
 #include "core/number_text.h"
 #include "core/step.h"
+#include "documents/file_io.h"
 #include "documents/io_error.h"
 #include "documents/listing.h"
 #include "documents/world_file.h"
@@ -29,7 +31,8 @@ constexpr int kExitOk = 0;
 constexpr int kExitOutputFailed = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitFault = 3;
-constexpr int kExitInterrupted = 130;
+// Plus the signal's number, as a shell reports a program the signal ended.
+constexpr int kExitSignalBase = 128;
 
 constexpr const char* kUsage =
     "Usage: korvelan-run [OPTION]... IN.gwo [OUT.gwo]\n"
@@ -42,18 +45,26 @@ constexpr const char* kUsage =
     "  --no-blockade  let gravons 41 to 48 move freely\n"
     "  --dt VALUE     time step instead of the file's (decimal point '.')\n"
     "  --csv FILE     write step,slot,A,B,X,Y,Z,V,U,W of every present gravon at\n"
-    "                 step 0 and every K-th step ('-' for standard output)\n"
+    "                 step 0 and every K-th step ('-' for standard output); FILE\n"
+    "                 must not name IN or OUT\n"
     "  --every K      the K of --csv (default 1)\n"
     "  --listing      print the listing grid after the run, cells separated by tabs\n"
     "  --velocities   the listing shows velocities instead of positions\n"
     "  --help         show this text\n"
     "\n"
     "Numbers in the CSV carry 21 significant digits, enough to recover every value\n"
-    "exactly. Interrupting (Ctrl+C) ends the run after the pass in progress.\n"
+    "exactly. Ctrl+C, SIGTERM or SIGHUP ends the run after the pass in progress; a\n"
+    "second one ends the program at once. An output that fails (a closed pipe)\n"
+    "ends the run too. OUT.gwo is written in every case.\n"
     "\n"
-    "Exit status: 0 success; 1 an output file could not be written; 2 bad usage or\n"
-    "an input that cannot be read; 3 an arithmetic fault (OUT.gwo still receives the\n"
-    "last finished pass); 130 interrupted (likewise).\n";
+    "IN.gwo must be a regular file; OUT.gwo and FILE may also be a device such as\n"
+    "/dev/null. A fifo is refused: the runner never waits for one.\n"
+    "\n"
+    "Exit status: 0 success; 1 an output (OUT.gwo, the CSV or the listing) could\n"
+    "not be written, which wins over 3 and 128+N; 2 bad usage or an input that\n"
+    "cannot be read; 3 an arithmetic fault (OUT.gwo still receives the last\n"
+    "finished pass); 128+N ended by signal N, likewise: 129 SIGHUP, 130 SIGINT\n"
+    "(Ctrl+C), 143 SIGTERM.\n";
 
 struct Options {
     std::int32_t steps = 1;
@@ -84,6 +95,30 @@ ForceLaw LawNamed(std::string_view name) {
     if (name == "PE") return ForceLaw::PE;
     if (name == "PES") return ForceLaw::PES;
     throw UsageError{"unknown force formula '" + std::string(name) + "' (E, PE or PES)"};
+}
+
+// The files an option writes, besides OUT. A further output option joins here
+// with one line.
+std::vector<std::pair<std::string, const std::string*>> OutputOptions(const Options& options) {
+    return {
+        {"--csv", &options.csv},
+    };
+}
+
+// An output option naming IN or OUT would write its text over a world, and
+// two naming one file would mix their texts: refused before anything is written.
+void CheckOutputsApart(const Options& options) {
+    std::vector<std::pair<std::string, const std::string*>> taken = {{"IN", &options.in}};
+    if (!options.out.empty()) taken.emplace_back("OUT", &options.out);
+    for (const auto& [option, name] : OutputOptions(options)) {
+        if (name->empty()) continue;
+        for (const auto& [other, otherName] : taken) {
+            if (SameFile(*name, *otherName)) {
+                throw UsageError{"'" + option + "' names the same file as " + other};
+            }
+        }
+        taken.emplace_back("'" + option + "'", name);
+    }
 }
 
 // Throws UsageError or ConversionError; returns nullopt for --help.
@@ -133,6 +168,7 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
             options.dt = ParseFloat(needValue(), '.');
         } else if (arg == "--csv") {
             options.csv = needValue();
+            if (options.csv.empty()) throw UsageError{"option '--csv' needs a file name"};
         } else if (arg == "--every") {
             options.every = CountOfAtLeast(needValue(), 1);
         } else if (arg == "--listing") {
@@ -147,27 +183,31 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
     }
     if (files.empty()) throw UsageError{"no input world file"};
     if (files.size() > 2) throw UsageError{"too many file names"};
+    for (const std::string& file : files) {
+        if (file.empty()) throw UsageError{"an empty file name"};
+    }
     options.in = files[0];
     if (files.size() == 2) options.out = files[1];
+    CheckOutputsApart(options);
     return options;
 }
 
-// Rows of the CSV file; write errors are collected and reported at the end.
+// Rows of the CSV file; the first write error is kept and reported at the end.
 class CsvWriter {
 public:
-    bool open(const std::string& name) {
-        name_ = name;
+    // Throws IOError.
+    void open(const std::string& name) {
+        name_ = name == "-" ? "standard output" : name;
         if (name == "-") {
             file_ = stdout;
         } else {
-            file_ = std::fopen(name.c_str(), "w");
-            if (file_ == nullptr) {
-                error_ = errno;
-                return false;
-            }
+            FileDescriptor fd = OpenForStreaming(name);
+            file_ = ::fdopen(fd.get(), "w");
+            if (file_ == nullptr) throw IOErrorFromErrno(errno);
+            fd.release();
         }
         std::fputs("step,slot,A,B,X,Y,Z,V,U,W\n", file_);
-        return true;
+        NoteError();
     }
     void rows(const World& world, std::int32_t step) {
         if (file_ == nullptr) return;
@@ -180,21 +220,26 @@ public:
             }
             std::fputc('\n', file_);
         }
+        NoteError();
     }
+    // A write failed (a closed pipe, a full disk): the run has no reason to go on.
+    bool failed() const { return error_ != 0; }
     // 0, or the errno of the first failed write.
     int close() {
-        if (file_ == nullptr) return error_;
-        const bool failed = std::ferror(file_) != 0;
-        const int writeError = errno;
+        if (file_ == nullptr) return 0;
         const int rc = file_ == stdout ? std::fflush(file_) : std::fclose(file_);
-        const int closeError = errno;
+        if (rc != 0 && error_ == 0) error_ = errno;
         file_ = nullptr;
-        if (failed) return writeError != 0 ? writeError : EIO;
-        return rc == 0 ? 0 : closeError;
+        return error_;
     }
     const std::string& name() const { return name_; }
 
 private:
+    // Right after the writes, while errno still tells why they failed.
+    void NoteError() {
+        if (error_ == 0 && std::ferror(file_) != 0) error_ = errno != 0 ? errno : EIO;
+    }
+
     std::FILE* file_ = nullptr;
     std::string name_;
     int error_ = 0;
@@ -233,10 +278,24 @@ private:
     Clock::time_point last_{};
 };
 
-volatile std::sig_atomic_t g_interrupted = 0;
+// The signal that asked the run to end, or 0.
+volatile std::sig_atomic_t g_signal = 0;
 
-void Interrupt(int) {
-    g_interrupted = 1;
+void Interrupt(int signal) {
+    g_signal = signal;
+}
+
+void CatchSignals() {
+    struct sigaction action {};
+    action.sa_handler = Interrupt;
+    sigemptyset(&action.sa_mask);
+    // Without SA_RESTART a call that waits (a write to a pipe nobody reads)
+    // returns at the signal instead of going on waiting; SA_RESETHAND lets a
+    // second signal end the program at once.
+    action.sa_flags = SA_RESETHAND;
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
+    // A closed pipe is a failed write to report, not the end of the program.
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 void Report(const std::string& text) {
@@ -244,8 +303,7 @@ void Report(const std::string& text) {
 }
 
 int Run(const Options& options) {
-    std::signal(SIGINT, Interrupt);
-    std::signal(SIGTERM, Interrupt);
+    CatchSignals();
     WorldRecord& record = RecordBuffer();
     try {
         ReadWorldFile(options.in, record);
@@ -258,9 +316,13 @@ int Run(const Options& options) {
     if (options.dt) world.Dt = *options.dt;
 
     CsvWriter csv;
-    if (!options.csv.empty() && !csv.open(options.csv)) {
-        Report(options.csv + ": " + IOErrorFromErrno(csv.close(), options.csv).what());
-        return kExitOutputFailed;
+    if (!options.csv.empty()) {
+        try {
+            csv.open(options.csv);
+        } catch (const IOError& e) {
+            Report(options.csv + ": " + e.what());
+            return kExitOutputFailed;
+        }
     }
 
     PassSettings settings;
@@ -273,7 +335,7 @@ int Run(const Options& options) {
     {
         Progress progress(options.steps);
         try {
-            while (count < options.steps && !g_interrupted) {
+            while (count < options.steps && !g_signal && !csv.failed()) {
                 RunPass(world, settings, count);
                 if (count % options.every == 0) csv.rows(world, count);
                 progress.update(count);
@@ -284,14 +346,18 @@ int Run(const Options& options) {
             std::fprintf(stderr, "%s: pass %d: %s\n", kProgram, count + 1, fault.what());
         }
     }
-    if (status == kExitOk && g_interrupted) {
-        status = kExitInterrupted;
+    if (status == kExitOk && g_signal) {
+        status = kExitSignalBase + g_signal;
         Report("interrupted after pass " + std::to_string(count));
+    } else if (status == kExitOk && count < options.steps) {
+        Report("run stopped after pass " + std::to_string(count));
     }
 
+    // A failed output wins over every other status: the caller must not take
+    // what it has for the whole result.
     if (const int err = csv.close(); err != 0) {
-        Report(csv.name() + ": " + IOErrorFromErrno(err, csv.name()).what());
-        if (status == kExitOk) status = kExitOutputFailed;
+        Report(csv.name() + ": " + IOErrorFromErrno(err).what());
+        status = kExitOutputFailed;
     }
     if (!options.out.empty()) {
         PackWorld(world, record);
@@ -299,7 +365,7 @@ int Run(const Options& options) {
             WriteWorldFile(options.out, record);
         } catch (const IOError& e) {
             Report(options.out + ": " + e.what());
-            if (status == kExitOk) status = kExitOutputFailed;
+            status = kExitOutputFailed;
         }
     }
     if (options.listing) {
@@ -309,7 +375,10 @@ int Run(const Options& options) {
                 std::fputc(column + 1 < row.size() ? '\t' : '\n', stdout);
             }
         }
-        if (std::fflush(stdout) != 0 && status == kExitOk) status = kExitOutputFailed;
+        if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+            Report(std::string("standard output: ") + IOErrorFromErrno(errno).what());
+            status = kExitOutputFailed;
+        }
     }
     return status;
 }

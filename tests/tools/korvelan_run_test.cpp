@@ -2,12 +2,15 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 #include <vector>
 
@@ -29,15 +32,20 @@ struct Outcome {
 
 class RunnerTest : public testing::TempFolderTest {
 protected:
-    pid_t Start(std::vector<std::string> args) {
+    // `stdoutFd` >= 0: the runner's standard output, else a file read by Finish.
+    pid_t Start(std::vector<std::string> args, int stdoutFd = -1) {
         args.insert(args.begin(), KORVELAN_RUN_PATH);
         std::vector<char*> argv;
         for (auto& arg : args) argv.push_back(arg.data());
         argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, Path("stdout").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (stdoutFd >= 0) {
+            posix_spawn_file_actions_adddup2(&actions, stdoutFd, 1);
+        } else {
+            posix_spawn_file_actions_addopen(&actions, 1, Path("stdout").c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        }
         posix_spawn_file_actions_addopen(&actions, 2, Path("stderr").c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
         pid_t pid = -1;
@@ -45,11 +53,20 @@ protected:
         posix_spawn_file_actions_destroy(&actions);
         return pid;
     }
+    // A runner still going after ten seconds is killed: status -2.
     Outcome Finish(pid_t pid) {
         int status = 0;
-        ::waitpid(pid, &status, 0);
+        int waited = 0;
+        while (::waitpid(pid, &status, WNOHANG) == 0) {
+            if (++waited == 1000) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, &status, 0);
+                break;
+            }
+            ::usleep(10000);
+        }
         Outcome outcome;
-        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        outcome.status = waited == 1000 ? -2 : WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         outcome.out = ReadBytes(Path("stdout"));
         outcome.err = ReadBytes(Path("stderr"));
         return outcome;
@@ -211,7 +228,7 @@ TEST_F(RunnerTest, ListingIsTheWindowsGrid) {
 // Gravons 2 and 4 exert no force (A = 0) and meet at pass 2; pass 3 divides
 // by their distance of zero. Gravon 1 only gives the centre of mass a weight
 // and exerts nothing either (B = 0).
-TEST_F(RunnerTest, AFaultReportsItsPassAndSavesTheLastFinishedOne) {
+World FaultingWorld() {
     World world;
     world.Dt = 1;
     world.Present[1] = world.Present[2] = world.Present[4] = 1;
@@ -222,7 +239,11 @@ TEST_F(RunnerTest, AFaultReportsItsPassAndSavesTheLastFinishedOne) {
     world.V[2] = 1;
     world.X[4] = 2;
     world.V[4] = -1;
-    const std::string in = WriteWorld("in.gwo", world);
+    return world;
+}
+
+TEST_F(RunnerTest, AFaultReportsItsPassAndSavesTheLastFinishedOne) {
+    const std::string in = WriteWorld("in.gwo", FaultingWorld());
     const Outcome outcome = Run({"--steps", "10", in, Path("out.gwo")});
     EXPECT_EQ(outcome.status, 3);
     EXPECT_EQ(outcome.err, "korvelan-run: pass 3: Floating point division by zero\n");
@@ -232,27 +253,151 @@ TEST_F(RunnerTest, AFaultReportsItsPassAndSavesTheLastFinishedOne) {
     EXPECT_EQ(saved.V[2], 1);
 }
 
-// Interrupting a long run ends it after the pass in progress and still saves.
-TEST_F(RunnerTest, AnInterruptedRunSavesItsLastPass) {
+// One gravon alone, moving one unit per pass: its X counts the passes.
+World Mover() {
     World world;
     world.Dt = 1;
     world.Present[1] = 1;
     world.A[1] = 1;
-    world.V[1] = 1;  // alone, so it moves one unit per pass
-    const std::string in = WriteWorld("in.gwo", world);
-    const pid_t pid = Start({"--steps", "2000000000", "--every", "1000", "--csv", Path("run.csv"),
-                             in, Path("out.gwo")});
-    // Rows reach the file once the run is well under way.
-    for (int wait = 0; wait < 1000 && ReadBytes(Path("run.csv")).empty(); ++wait) ::usleep(10000);
-    ::kill(pid, SIGINT);
+    world.V[1] = 1;
+    return world;
+}
+
+// A signal ends a long run after the pass in progress and still saves; the
+// status tells which signal it was.
+TEST_F(RunnerTest, AnInterruptedRunSavesItsLastPass) {
+    const std::string in = WriteWorld("in.gwo", Mover());
+    const struct {
+        int signal;
+        int status;
+    } cases[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.signal);
+        std::filesystem::remove(Path("run.csv"));
+        const pid_t pid = Start({"--steps", "2000000000", "--every", "1000", "--csv",
+                                 Path("run.csv"), in, Path("out.gwo")});
+        // Rows reach the file once the run is well under way.
+        for (int wait = 0; wait < 1000 && ReadBytes(Path("run.csv")).empty(); ++wait) {
+            ::usleep(10000);
+        }
+        ::kill(pid, c.signal);
+        const Outcome outcome = Finish(pid);
+        EXPECT_EQ(outcome.status, c.status);
+        long passes = 0;
+        ASSERT_EQ(
+            std::sscanf(outcome.err.c_str(), "korvelan-run: interrupted after pass %ld", &passes),
+            1)
+            << outcome.err;
+        EXPECT_GT(passes, 0);
+        EXPECT_EQ(LoadWorld(Path("out.gwo")).X[1], passes);
+    }
+}
+
+// A reader that goes away (| head -1) ends the run; OUT is still written and
+// the failed output decides the status.
+TEST_F(RunnerTest, AClosedPipeStopsTheRunAndStillWritesOut) {
+    const std::string in = WriteWorld("in.gwo", Mover());
+    int pipeFds[2];
+    ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC), 0);  // the runner holds only the writing end
+    const pid_t pid =
+        Start({"--steps", "2000000000", "--csv", "-", in, Path("out.gwo")}, pipeFds[1]);
+    ::close(pipeFds[1]);
+    char first[64] = {};
+    ASSERT_GT(::read(pipeFds[0], first, sizeof first - 1), 0);
+    EXPECT_EQ(std::string(first).substr(0, 10), "step,slot,");
+    ::close(pipeFds[0]);
     const Outcome outcome = Finish(pid);
-    EXPECT_EQ(outcome.status, 130);
-    long passes = 0;
-    ASSERT_EQ(std::sscanf(outcome.err.c_str(), "korvelan-run: interrupted after pass %ld", &passes),
+    EXPECT_EQ(outcome.status, 1);
+    long passes = -1;
+    ASSERT_EQ(std::sscanf(outcome.err.c_str(), "korvelan-run: run stopped after pass %ld", &passes),
               1)
         << outcome.err;
-    EXPECT_GT(passes, 0);
+    EXPECT_NE(outcome.err.find("korvelan-run: standard output: I/O error 32\n"), std::string::npos)
+        << outcome.err;
     EXPECT_EQ(LoadWorld(Path("out.gwo")).X[1], passes);
+}
+
+// Nothing waits for a fifo: each is refused at once with its message.
+TEST_F(RunnerTest, FifosAreRefusedAtOnce) {
+    const std::string in = WriteWorld("in.gwo", Mover());
+    ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0644), 0);
+    const std::string refused = "korvelan-run: " + Path("fifo") + ": File access denied\n";
+    const struct {
+        std::vector<std::string> args;
+        int status;
+    } cases[] = {
+        {{Path("fifo")}, 2},
+        {{in, Path("fifo")}, 1},
+        {{"--csv", Path("fifo"), in}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const Outcome outcome = Run(c.args);
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_EQ(outcome.err, refused);
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(Path("fifo")));
+}
+
+// An output option naming a world file would write CSV text over it: refused
+// as bad usage before anything is read or written, however the name is spelt.
+TEST_F(RunnerTest, OutputOptionsMustNotNameTheWorlds) {
+    const std::string in = WriteWorld("in.gwo", Mover());
+    const std::string world = ReadBytes(in);
+    ASSERT_EQ(::link(in.c_str(), Path("hard.gwo").c_str()), 0);
+    std::filesystem::create_symlink(Path("out.gwo"), Path("to-out.gwo"));
+    std::filesystem::create_directory(Path("sub"));
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"--csv", in, in}, "korvelan-run: '--csv' names the same file as IN\n"},
+        {{"--csv", Path("sub/../in.gwo"), in}, "korvelan-run: '--csv' names the same file as IN\n"},
+        {{"--csv", Path("hard.gwo"), in}, "korvelan-run: '--csv' names the same file as IN\n"},
+        {{"--csv", Path("out.gwo"), in, Path("out.gwo")},
+         "korvelan-run: '--csv' names the same file as OUT\n"},
+        {{"--csv", Path("to-out.gwo"), in, Path("out.gwo")},
+         "korvelan-run: '--csv' names the same file as OUT\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const Outcome outcome = Run(c.args);
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(outcome.err, c.err + "Try 'korvelan-run --help' for more information.\n");
+        EXPECT_EQ(ReadBytes(in), world);
+        EXPECT_FALSE(std::filesystem::exists(Path("out.gwo")));
+    }
+}
+
+// A failed output wins over a fault and an interrupt: the status says that
+// not all of the result was written.
+TEST_F(RunnerTest, AFailedOutputWinsOverAFaultAndAnInterrupt) {
+    std::filesystem::create_directory(Path("folder.gwo"));
+    const std::string refused = "korvelan-run: " + Path("folder.gwo") + ": File access denied\n";
+    const Outcome fault =
+        Run({"--steps", "10", WriteWorld("fault.gwo", FaultingWorld()), Path("folder.gwo")});
+    EXPECT_EQ(fault.status, 1);
+    EXPECT_EQ(fault.err, "korvelan-run: pass 3: Floating point division by zero\n" + refused);
+
+    const std::string in = WriteWorld("in.gwo", Mover());
+    const pid_t pid = Start({"--steps", "2000000000", "--every", "1000", "--csv", Path("run.csv"),
+                             in, Path("folder.gwo")});
+    for (int wait = 0; wait < 1000 && ReadBytes(Path("run.csv")).empty(); ++wait) ::usleep(10000);
+    ::kill(pid, SIGTERM);
+    const Outcome interrupted = Finish(pid);
+    EXPECT_EQ(interrupted.status, 1);
+    EXPECT_NE(interrupted.err.find(refused), std::string::npos) << interrupted.err;
+}
+
+// A dangling link as OUT is followed as an existing one is: the file it names
+// is created and the link stays.
+TEST_F(RunnerTest, ADanglingLinkAsOutCreatesItsFile) {
+    const std::string in = WriteWorld("in.gwo", Mover());
+    std::filesystem::create_symlink(Path("made.gwo"), Path("link.gwo"));
+    const Outcome outcome = Run({"--steps", "3", in, Path("link.gwo")});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(Path("link.gwo")));
+    EXPECT_EQ(LoadWorld(Path("made.gwo")).X[1], 3);
 }
 
 TEST_F(RunnerTest, UsageAndFileErrors) {
@@ -275,6 +420,10 @@ TEST_F(RunnerTest, UsageAndFileErrors) {
         {{"--every", "0", in}, 2, "korvelan-run: '0' must be at least 1"},
         {{"--steps", "x", in}, 2, "korvelan-run: 'x' is not a valid integer value\n"},
         {{"--frobnicate", in}, 2, "korvelan-run: unknown option '--frobnicate'"},
+        {{"--csv", "", in}, 2, "korvelan-run: option '--csv' needs a file name\n"},
+        {{"--csv=", in}, 2, "korvelan-run: option '--csv' needs a file name\n"},
+        {{in, ""}, 2, "korvelan-run: an empty file name\n"},
+        {{""}, 2, "korvelan-run: an empty file name\n"},
         {{in, Path("a.gwo"), Path("b.gwo")}, 2, "korvelan-run: too many file names"},
         {{in, Path("folder.gwo")},
          1,
