@@ -1,6 +1,7 @@
 // The fuzzers' bodies over every seed of the corpus, so a seed that once broke
 // a property keeps being checked in ordinary builds.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -30,6 +31,12 @@ TEST(SeedReplayTest, WorldRecords) {
 
 TEST(SeedReplayTest, StartFiles) {
     EXPECT_GT(ReplaySeeds(KORVELAN_SEED_DIR "/start", fuzz::StartFileBody), 0);
+}
+
+TEST(SeedReplayTest, FileShapes) {
+    ::alarm(30);  // a shape that makes a reader wait ends the test here
+    EXPECT_GT(ReplaySeeds(KORVELAN_SEED_DIR "/shapes", fuzz::FileShapeBody), 0);
+    ::alarm(0);
 }
 
 }  // namespace
