@@ -3,11 +3,8 @@
 
 #include <limits.h>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -114,9 +111,7 @@ bool ReadTextFile(const std::string& name, std::string& bytes) {
     if (file.notAFile) throw IOError(kErrAccessDenied);
     if (!file.fd.is_open()) return false;
     // Too large to load: refused as a whole, not cut.
-    struct stat st;
-    if (::fstat(file.fd.get(), &st) != 0) throw IOErrorFromErrno(errno);
-    if (static_cast<std::uintmax_t>(st.st_size) > kTextFileLimit) throw IOError(kErrAccessDenied);
+    if (file.size > kTextFileLimit) throw IOError(kErrAccessDenied);
     std::string content;
     bool whole = false;
     if (const int err = ReadAtMost(file.fd.get(), kTextFileLimit, content, whole); err != 0) {

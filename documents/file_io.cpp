@@ -246,6 +246,7 @@ ReadableFile OpenForReading(const std::string& name) {
         refuse(st.st_mode);
         return file;
     }
+    file.size = static_cast<std::uintmax_t>(st.st_size);
     ClearNonBlocking(file.fd.get());
     return file;
 }

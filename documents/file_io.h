@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -29,9 +30,10 @@ private:
 
 // What OpenForReading found.
 struct ReadableFile {
-    FileDescriptor fd;      // open on a regular file, or not open
-    int err = 0;            // not open: the errno of the failed open (EISDIR for a folder)
-    bool notAFile = false;  // not open because it is a fifo, a device or a socket
+    FileDescriptor fd;        // open on a regular file, or not open
+    int err = 0;              // not open: the errno of the failed open (EISDIR for a folder)
+    bool notAFile = false;    // not open because it is a fifo, a device or a socket
+    std::uintmax_t size = 0;  // open: its size when it was opened
 };
 
 // Opens a regular file for reading. Never waits: a fifo, a device or a socket
