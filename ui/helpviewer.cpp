@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -58,6 +59,40 @@ void SetApplicationHelpFile(const QString& name) {
     g_applicationHelpFile = name;
 }
 
+namespace {
+
+struct ButtonCaptions {
+    const char* file;
+    const char16_t* contents;
+    const char16_t* back;
+    const char16_t* forward;
+};
+
+// The viewer's buttons in the language of each help file; English for any other.
+const ButtonCaptions kButtonCaptions[] = {
+    {"KVLHLPUK.hlp", u"Contents", u"Back", u"Forward"},
+    {"KVLHlpru.hlp", u"Содержание", u"Назад", u"Вперёд"},
+    {"KVLHlppl.hlp", u"Spis treści", u"Wstecz", u"Dalej"},
+};
+
+const ButtonCaptions& CaptionsFor(const QString& name) {
+    for (const ButtonCaptions& c : kButtonCaptions) {
+        if (name == QLatin1String(c.file)) return c;
+    }
+    return kButtonCaptions[0];
+}
+
+QString FallbackTitle(const QString& name) {
+    if (name.isEmpty()) return QStringLiteral("Korvelan Help");
+    return QStringLiteral("Korvelan Help - %1").arg(name);
+}
+
+QUrl WithoutFragment(const QUrl& url) {
+    return url.adjusted(QUrl::RemoveFragment);
+}
+
+}  // namespace
+
 THelpViewer::THelpViewer(QWidget* parent) : QDialog(parent, Qt::Window) {
     setObjectName("HelpViewer");
     setWindowTitle("Korvelan Help");
@@ -65,23 +100,20 @@ THelpViewer::THelpViewer(QWidget* parent) : QDialog(parent, Qt::Window) {
     setModal(false);
     resize(680, 560);
 
-    Browser = new QTextBrowser(this);
-    Browser->setObjectName("Browser");
-    // Help files link only inside themselves; nothing outside is opened.
-    Browser->setOpenExternalLinks(false);
-    Browser->setOpenLinks(true);
+    pages_ = new QStackedWidget(this);
+    Browser = BrowserFor(QString());
 
-    ContentsButton = new QPushButton("Contents", this);
-    BackButton = new QPushButton("Back", this);
-    ForwardButton = new QPushButton("Forward", this);
+    ContentsButton = new QPushButton(this);
+    BackButton = new QPushButton(this);
+    ForwardButton = new QPushButton(this);
     BackButton->setEnabled(false);
     ForwardButton->setEnabled(false);
     for (QPushButton* b : {ContentsButton, BackButton, ForwardButton}) b->setAutoDefault(false);
-    connect(ContentsButton, &QPushButton::clicked, Browser, &QTextBrowser::home);
-    connect(BackButton, &QPushButton::clicked, Browser, &QTextBrowser::backward);
-    connect(ForwardButton, &QPushButton::clicked, Browser, &QTextBrowser::forward);
-    connect(Browser, &QTextBrowser::backwardAvailable, BackButton, &QPushButton::setEnabled);
-    connect(Browser, &QTextBrowser::forwardAvailable, ForwardButton, &QPushButton::setEnabled);
+    // The buttons act on whichever file is shown.
+    connect(ContentsButton, &QPushButton::clicked, this, [this] { Browser->home(); });
+    connect(BackButton, &QPushButton::clicked, this, [this] { Browser->backward(); });
+    connect(ForwardButton, &QPushButton::clicked, this, [this] { Browser->forward(); });
+    ShowBrowser(QString(), Browser);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(ContentsButton);
@@ -90,23 +122,67 @@ THelpViewer::THelpViewer(QWidget* parent) : QDialog(parent, Qt::Window) {
     buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
-    layout->addWidget(Browser);
+    layout->addWidget(pages_);
+}
+
+QTextBrowser* THelpViewer::BrowserFor(const QString& name) {
+    if (QTextBrowser* browser = browsers_.value(name)) return browser;
+    auto* browser = new QTextBrowser(pages_);
+    browser->setObjectName("Browser");
+    // Help files link only inside themselves; nothing outside is opened.
+    browser->setOpenExternalLinks(false);
+    browser->setOpenLinks(true);
+    connect(browser, &QTextBrowser::backwardAvailable, this, [this, browser](bool available) {
+        if (browser == Browser) BackButton->setEnabled(available);
+    });
+    connect(browser, &QTextBrowser::forwardAvailable, this, [this, browser](bool available) {
+        if (browser == Browser) ForwardButton->setEnabled(available);
+    });
+    connect(browser, &QTextBrowser::sourceChanged, this, [this, browser] {
+        if (browser == Browser) ShowTitle();
+    });
+    pages_->addWidget(browser);
+    browsers_.insert(name, browser);
+    return browser;
+}
+
+void THelpViewer::ShowBrowser(const QString& name, QTextBrowser* browser) {
+    name_ = name;
+    Browser = browser;
+    pages_->setCurrentWidget(browser);
+    const ButtonCaptions& captions = CaptionsFor(name);
+    ContentsButton->setText(QString::fromUtf16(captions.contents));
+    BackButton->setText(QString::fromUtf16(captions.back));
+    ForwardButton->setText(QString::fromUtf16(captions.forward));
+    ContentsButton->setEnabled(!browser->source().isEmpty());
+    BackButton->setEnabled(browser->isBackwardAvailable());
+    ForwardButton->setEnabled(browser->isForwardAvailable());
+    ShowTitle();
+}
+
+void THelpViewer::ShowTitle() {
+    const QString title = Browser->source().isEmpty() ? QString() : Browser->documentTitle();
+    setWindowTitle(title.isEmpty() ? FallbackTitle(name_) : title);
 }
 
 void THelpViewer::ShowContents(const QString& name, const QStringList& folders) {
+    QTextBrowser* browser = BrowserFor(name);
     const QString path = FindHelpFile(name, folders);
-    Browser->clearHistory();
     if (path.isEmpty()) {
-        Browser->setSource(QUrl());
-        Browser->setPlainText(MissingHelpText(name, folders));
-        setWindowTitle(QStringLiteral("Korvelan Help - %1").arg(name));
-        ContentsButton->setEnabled(false);
-        return;
+        browser->setSource(QUrl());
+        browser->clearHistory();
+        browser->setPlainText(MissingHelpText(name, folders));
+    } else {
+        const QUrl contents = QUrl::fromLocalFile(path);
+        // Another copy of the file, or none before: its old history leads nowhere.
+        if (WithoutFragment(browser->source()) != contents) {
+            browser->setSource(QUrl());
+            browser->clearHistory();
+        }
+        // Back from the contents returns to where the reader was in this file.
+        browser->setSource(contents, QTextDocument::HtmlResource);
     }
-    Browser->setSource(QUrl::fromLocalFile(path), QTextDocument::HtmlResource);
-    const QString title = Browser->documentTitle();
-    setWindowTitle(title.isEmpty() ? QStringLiteral("Korvelan Help - %1").arg(name) : title);
-    ContentsButton->setEnabled(true);
+    ShowBrowser(name, browser);
 }
 
 void ShowHelpFile(QWidget* parent, const QString& name) {

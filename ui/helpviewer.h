@@ -2,11 +2,12 @@
 #pragma once
 
 #include <QDialog>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
-class QLabel;
 class QPushButton;
+class QStackedWidget;
 class QTextBrowser;
 
 namespace korvelan {
@@ -28,6 +29,8 @@ QString ApplicationHelpFile();
 void SetApplicationHelpFile(const QString& name);
 
 // A non-modal window showing one help file at a time, from its contents page.
+// Each file has a browser of its own, so each keeps its own Back and Forward
+// history while another file is shown; the buttons speak the file's language.
 class THelpViewer : public QDialog {
     Q_OBJECT
 public:
@@ -36,10 +39,19 @@ public:
     // Shows the contents page of the named file, looked for in the folders.
     void ShowContents(const QString& name, const QStringList& folders);
 
-    QTextBrowser* Browser;
+    QTextBrowser* Browser;  // the browser of the file shown
     QPushButton* ContentsButton;
     QPushButton* BackButton;
     QPushButton* ForwardButton;
+
+private:
+    QTextBrowser* BrowserFor(const QString& name);
+    void ShowBrowser(const QString& name, QTextBrowser* browser);
+    void ShowTitle();
+
+    QStackedWidget* pages_;
+    QHash<QString, QTextBrowser*> browsers_;
+    QString name_;  // the file shown
 };
 
 // Opens (or brings forward) the help window on the contents page of the named

@@ -53,17 +53,33 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(empty_.isValid());
         ASSERT_TRUE(holder_.isValid());
-        QFile file(holder_.filePath("KVLHlppl.hlp"));
+        Write("KVLHlppl.hlp",
+              "<html><head><title>Pomoc testowa</title></head>"
+              "<body><h1>Spis tre\xc5\x9b"
+              "ci</h1><p><a href=\"#daleko\">Dalej w tek\xc5\x9b"
+              "cie</a></p><p>Tekst pomocy.</p>"
+              "<h2><a name=\"daleko\"></a>Daleko</h2></body></html>");
+        Write("KVLHLPUK.hlp",
+              "<html><head><title>Test help</title></head>"
+              "<body><h1>Contents</h1><p><a href=\"#far\">Further on</a></p>"
+              "<h2><a name=\"far\"></a>Far</h2></body></html>");
+    }
+    void Write(const QString& name, const QByteArray& html) {
+        QFile file(holder_.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(
-            "<html><head><title>Pomoc testowa</title></head>"
-            "<body><h1>Spis tre\xc5\x9b"
-            "ci</h1><p>Tekst pomocy.</p></body></html>");
+        file.write(html);
     }
     QStringList Folders() const { return {empty_.path(), holder_.path()}; }
 
     QTemporaryDir empty_, holder_;
 };
+
+// Follows the first link of the page shown, with the keyboard as a reader would.
+void FollowFirstLink(QTextBrowser* browser) {
+    browser->setFocus();
+    QTest::keyClick(browser, Qt::Key_Tab);
+    QTest::keyClick(browser, Qt::Key_Return);
+}
 
 TEST_F(ViewerTest, FindsTheFileInTheFirstFolderThatHasIt) {
     EXPECT_EQ(FindHelpFile("KVLHlppl.hlp", Folders()),
@@ -85,12 +101,73 @@ TEST_F(ViewerTest, ShowsTheFileAsHtml) {
 TEST_F(ViewerTest, SaysInItsWindowWhenTheFileIsMissing) {
     THelpViewer viewer;
     viewer.ShowContents("KVLHlppl.hlp", Folders());
-    viewer.ShowContents("KVLHLPUK.hlp", Folders());
+    viewer.ShowContents("KVLHlpru.hlp", Folders());
     const QString text = viewer.Browser->toPlainText();
-    EXPECT_TRUE(text.startsWith("The help file KVLHLPUK.hlp was not found.")) << text.toStdString();
+    EXPECT_TRUE(text.startsWith("The help file KVLHlpru.hlp was not found.")) << text.toStdString();
     for (const QString& folder : Folders()) EXPECT_TRUE(text.contains(folder));
-    EXPECT_EQ(text, MissingHelpText("KVLHLPUK.hlp", Folders()));
+    EXPECT_EQ(text, MissingHelpText("KVLHlpru.hlp", Folders()));
     EXPECT_FALSE(viewer.ContentsButton->isEnabled());
+    EXPECT_FALSE(viewer.BackButton->isEnabled()) << "Back must not lead into another file";
+    EXPECT_EQ(viewer.windowTitle(), "Korvelan Help - KVLHlpru.hlp");
+}
+
+// Each file keeps its own history: Back never leads from one language into
+// another, and coming back to a file finds its history where it was.
+TEST_F(ViewerTest, EachFileKeepsItsOwnHistory) {
+    THelpViewer viewer;
+    EXPECT_EQ(viewer.windowTitle(), "Korvelan Help");
+    viewer.ShowContents("KVLHLPUK.hlp", Folders());
+    QTextBrowser* english = viewer.Browser;
+    EXPECT_FALSE(viewer.BackButton->isEnabled());
+    FollowFirstLink(english);
+    ASSERT_EQ(english->source().fragment(), "far");
+    EXPECT_TRUE(viewer.BackButton->isEnabled());
+
+    viewer.ShowContents("KVLHlppl.hlp", Folders());
+    EXPECT_NE(viewer.Browser, english);
+    EXPECT_EQ(viewer.windowTitle(), "Pomoc testowa");
+    EXPECT_FALSE(viewer.BackButton->isEnabled());
+    FollowFirstLink(viewer.Browser);
+    EXPECT_EQ(viewer.Browser->source().fragment(), "daleko");
+    QTest::mouseClick(viewer.BackButton, Qt::LeftButton);
+    EXPECT_EQ(viewer.Browser->source().fileName(), "KVLHlppl.hlp");
+    EXPECT_TRUE(viewer.Browser->source().fragment().isEmpty());
+    EXPECT_FALSE(viewer.BackButton->isEnabled());
+    EXPECT_TRUE(viewer.ForwardButton->isEnabled());
+
+    // F1 again: the English contents, and Back returns to where the reader was.
+    viewer.ShowContents("KVLHLPUK.hlp", Folders());
+    EXPECT_EQ(viewer.Browser, english);
+    EXPECT_EQ(viewer.windowTitle(), "Test help");
+    EXPECT_TRUE(viewer.Browser->source().fragment().isEmpty());
+    EXPECT_FALSE(viewer.ForwardButton->isEnabled());
+    ASSERT_TRUE(viewer.BackButton->isEnabled());
+    QTest::mouseClick(viewer.BackButton, Qt::LeftButton);
+    EXPECT_EQ(viewer.Browser->source().fragment(), "far");
+    QTest::mouseClick(viewer.ContentsButton, Qt::LeftButton);
+    EXPECT_TRUE(viewer.Browser->source().fragment().isEmpty());
+}
+
+TEST_F(ViewerTest, ButtonsSpeakTheLanguageOfTheFileShown) {
+    const struct {
+        const char* file;
+        const char* contents;
+        const char* back;
+        const char* forward;
+    } cases[] = {
+        {"KVLHlppl.hlp", "Spis tre\u015bci", "Wstecz", "Dalej"},
+        {"KVLHlpru.hlp", "\u0421\u043e\u0434\u0435\u0440\u0436\u0430\u043d\u0438\u0435",
+         "\u041d\u0430\u0437\u0430\u0434", "\u0412\u043f\u0435\u0440\u0451\u0434"},
+        {"KVLHLPUK.hlp", "Contents", "Back", "Forward"},
+    };
+    THelpViewer viewer;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        viewer.ShowContents(c.file, Folders());  // the Russian one is missing here
+        EXPECT_EQ(viewer.ContentsButton->text(), QString::fromUtf8(c.contents));
+        EXPECT_EQ(viewer.BackButton->text(), QString::fromUtf8(c.back));
+        EXPECT_EQ(viewer.ForwardButton->text(), QString::fromUtf8(c.forward));
+    }
 }
 
 TEST(HelpWindow, OpensBesideTheMainWindowAndIsReused) {
