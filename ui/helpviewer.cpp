@@ -2,10 +2,13 @@
 // browser is told the type, since the extension says nothing to it.
 #include "ui/helpviewer.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QImage>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -51,6 +54,11 @@ QString MissingHelpText(const QString& name, const QStringList& folders) {
     return text;
 }
 
+QString MissingPictureText(const QString& name, const QString& folder) {
+    return QStringLiteral("The picture %1 was not found.\n\nFolders searched:\n    %2")
+        .arg(name, folder);
+}
+
 QString ApplicationHelpFile() {
     return g_applicationHelpFile;
 }
@@ -91,6 +99,40 @@ QUrl WithoutFragment(const QUrl& url) {
     return url.adjusted(QUrl::RemoveFragment);
 }
 
+// A picture that says which picture is missing and where it was looked for.
+QImage MissingPicture(const QString& text) {
+    const QFontMetrics metrics(QApplication::font());
+    const int margin = 8;
+    const QRect textBox =
+        metrics.boundingRect(QRect(0, 0, 480, 10000), Qt::AlignLeft | Qt::TextWordWrap, text);
+    QImage image(textBox.size() + QSize(2 * margin, 2 * margin), QImage::Format_RGB32);
+    image.fill(QColor(240, 240, 240));
+    QPainter painter(&image);
+    painter.setFont(QApplication::font());
+    painter.setPen(Qt::darkGray);
+    painter.drawRect(image.rect().adjusted(0, 0, -1, -1));
+    painter.setPen(Qt::black);
+    painter.drawText(textBox.translated(margin, margin), Qt::AlignLeft | Qt::TextWordWrap, text);
+    painter.end();
+    image.setText(QStringLiteral("Description"), text);
+    return image;
+}
+
+// A browser whose missing pictures say so instead of showing a broken icon.
+class HelpBrowser : public QTextBrowser {
+public:
+    using QTextBrowser::QTextBrowser;
+
+    QVariant loadResource(int type, const QUrl& name) override {
+        QVariant resource = QTextBrowser::loadResource(type, name);
+        if (type != QTextDocument::ImageResource || !resource.toByteArray().isEmpty()) {
+            return resource;
+        }
+        const QFileInfo picture(source().resolved(name).toLocalFile());
+        return MissingPicture(MissingPictureText(picture.fileName(), picture.absolutePath()));
+    }
+};
+
 }  // namespace
 
 THelpViewer::THelpViewer(QWidget* parent) : QDialog(parent, Qt::Window) {
@@ -127,7 +169,7 @@ THelpViewer::THelpViewer(QWidget* parent) : QDialog(parent, Qt::Window) {
 
 QTextBrowser* THelpViewer::BrowserFor(const QString& name) {
     if (QTextBrowser* browser = browsers_.value(name)) return browser;
-    auto* browser = new QTextBrowser(pages_);
+    auto* browser = new HelpBrowser(pages_);
     browser->setObjectName("Browser");
     // Help files link only inside themselves; nothing outside is opened.
     browser->setOpenExternalLinks(false);

@@ -24,6 +24,10 @@ QString FindHelpFile(const QString& name, const QStringList& folders);
 // The text shown when no folder holds the file.
 QString MissingHelpText(const QString& name, const QStringList& folders);
 
+// The text shown in place of a picture that a help file shows and its folder
+// lacks.
+QString MissingPictureText(const QString& name, const QString& folder);
+
 // The help file the help commands last chose ("" before the first).
 QString ApplicationHelpFile();
 void SetApplicationHelpFile(const QString& name);

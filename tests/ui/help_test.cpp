@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMetaType>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -168,6 +169,25 @@ TEST_F(ViewerTest, ButtonsSpeakTheLanguageOfTheFileShown) {
         EXPECT_EQ(viewer.BackButton->text(), QString::fromUtf8(c.back));
         EXPECT_EQ(viewer.ForwardButton->text(), QString::fromUtf8(c.forward));
     }
+}
+
+// A picture the file shows but its folder lacks: the page still shows, and the
+// picture's place says what is missing and where it was looked for.
+TEST_F(ViewerTest, AMissingPictureSaysWhereItWasLookedFor) {
+    Write("KVLHLPUK.hlp",
+          "<html><head><title>Test help</title></head>"
+          "<body><p>Before.</p><p><img src=\"nothere.png\" alt=\"A picture\"></p>"
+          "<p>After.</p></body></html>");
+    THelpViewer viewer;
+    viewer.ShowContents("KVLHLPUK.hlp", Folders());
+    EXPECT_TRUE(viewer.Browser->toPlainText().contains("After."));
+    const QVariant picture =
+        viewer.Browser->loadResource(QTextDocument::ImageResource, QUrl("nothere.png"));
+    ASSERT_EQ(picture.typeId(), QMetaType::QImage);
+    const QImage image = picture.value<QImage>();
+    EXPECT_FALSE(image.isNull());
+    EXPECT_EQ(image.text("Description"), MissingPictureText("nothere.png", holder_.path()));
+    EXPECT_TRUE(MissingPictureText("nothere.png", holder_.path()).contains(holder_.path()));
 }
 
 TEST(HelpWindow, OpensBesideTheMainWindowAndIsReused) {
