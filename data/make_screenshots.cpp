@@ -27,9 +27,8 @@ namespace {
 
 using korvelan::MainForm;
 
-// The main window at a size that shows the whole ring after two zoom-outs,
-// as the first steps of the help advise.
-constexpr int kWidth = 640;
+// The main window at its start width, made tall enough to show the whole ring
+// after two zoom-outs, as the first steps of the help advise.
 constexpr int kHeight = 620;
 
 void Settle() {
@@ -56,7 +55,7 @@ void StartWithRing(const QString& stateFolder) {
     MainForm = new korvelan::TMainForm;
     korvelan::EditDlg = new korvelan::TEditDlg(MainForm);
     korvelan::AboutBox = new korvelan::TAboutBox(MainForm);
-    MainForm->resize(kWidth, kHeight);
+    MainForm->resize(MainForm->width(), kHeight);
     MainForm->show();
     Settle();
 }

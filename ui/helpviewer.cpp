@@ -140,7 +140,8 @@ THelpViewer::THelpViewer(QWidget* parent) : QDialog(parent, Qt::Window) {
     setWindowTitle("Korvelan Help");
     setWindowIcon(KorvelanIcon());
     setModal(false);
-    resize(680, 560);
+    // Wide enough for the screenshots of the editor in the help files.
+    resize(880, 640);
 
     pages_ = new QStackedWidget(this);
     Browser = BrowserFor(QString());

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
 
@@ -313,6 +314,85 @@ TEST(HelpFiles, EachLanguageIsCompleteHtml) {
                                   "Ctrl+F1",
                                   "Shift+F1"}) {
             EXPECT_TRUE(text.contains(topic)) << topic;
+        }
+    }
+}
+
+// What a help file shows, read the way the viewer reads it: the anchors its links
+// lead to, the anchors it has, the pictures it shows and its chapters in order.
+struct HelpPage {
+    QStringList links, anchors, pictures, chapters;
+};
+
+HelpPage ReadPage(const QTextDocument& document) {
+    HelpPage page;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const bool chapter = block.blockFormat().headingLevel() == 2;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (format.isAnchor() && !format.anchorHref().isEmpty()) {
+                page.links << format.anchorHref();
+            }
+            page.anchors << format.anchorNames();
+            if (chapter) page.chapters << format.anchorNames();
+            if (format.isImageFormat()) page.pictures << format.toImageFormat().name();
+        }
+    }
+    page.links.removeDuplicates();
+    return page;
+}
+
+// Each help file as installed (here: as the build assembles it): every link
+// leads to an anchor of the same file, every picture is there beside it, and
+// the three languages have the same chapters in the same order.
+TEST(HelpFiles, LinksAndPicturesResolveAndTheChaptersMatch) {
+    const QStringList folders{KORVELAN_HELP_BUILD_DIR};
+    QStringList englishChapters;
+    for (const HelpFile& f : kHelpFiles) {
+        SCOPED_TRACE(f.name);
+        THelpViewer viewer;
+        viewer.ShowContents(f.name, folders);
+        ASSERT_FALSE(viewer.Browser->source().isEmpty()) << "not assembled in the build";
+        const HelpPage page = ReadPage(*viewer.Browser->document());
+
+        EXPECT_GE(page.links.size(), 15);
+        for (const QString& link : page.links) {
+            ASSERT_TRUE(link.startsWith('#')) << "a link out of the file: " << link.toStdString();
+            EXPECT_TRUE(page.anchors.contains(link.mid(1))) << link.toStdString();
+        }
+        EXPECT_GE(page.pictures.size(), 4);
+        for (const QString& picture : page.pictures) {
+            const QString path = viewer.Browser->source().resolved(QUrl(picture)).toLocalFile();
+            EXPECT_FALSE(QImage(path).isNull()) << path.toStdString();
+        }
+
+        if (englishChapters.isEmpty()) {
+            englishChapters = page.chapters;
+            EXPECT_GE(englishChapters.size(), 15);
+        } else {
+            EXPECT_EQ(page.chapters.join(' ').toStdString(),
+                      englishChapters.join(' ').toStdString());
+        }
+    }
+}
+
+// Every picture carries an alternative text, in the file's own language.
+TEST(HelpFiles, EveryPictureHasAnAlternativeText) {
+    static const QRegularExpression kImage("<img\\b[^>]*>");
+    static const QRegularExpression kAlt("\\balt=\"([^\"]+)\"");
+    QSet<QString> seen;
+    for (const HelpFile& f : kHelpFiles) {
+        SCOPED_TRACE(f.name);
+        QFile file(QDir(KORVELAN_SOURCE_DATADIR).filePath(f.name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(file.readAll());
+        for (auto it = kImage.globalMatch(html); it.hasNext();) {
+            const QString tag = it.next().captured();
+            const auto alt = kAlt.match(tag);
+            ASSERT_TRUE(alt.hasMatch()) << tag.toStdString();
+            EXPECT_FALSE(seen.contains(alt.captured(1)))
+                << "the same text in two places, or untranslated: " << tag.toStdString();
+            seen << alt.captured(1);
         }
     }
 }
