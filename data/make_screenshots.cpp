@@ -3,6 +3,7 @@
 // follow the windows whenever those change.
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLocale>
 #include <QPixmap>
@@ -10,9 +11,12 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <stdexcept>
+#include <string_view>
 
 #include "data/samples.h"
 #include "documents/documents.h"
@@ -42,16 +46,22 @@ bool Save(const QPixmap& picture, const QString& folder, const char* name) {
     return false;
 }
 
+const korvelan::SampleWorld& Ring() {
+    const auto samples = korvelan::SampleWorlds();
+    const auto ring = std::find_if(samples.begin(), samples.end(), [](const auto& sample) {
+        return std::string_view(sample.fileName) == "ring.gwo";
+    });
+    if (ring == samples.end()) throw std::runtime_error("no sample ring.gwo");
+    return *ring;
+}
+
 // The windows as a user sees them after opening ring.gwo.
 void StartWithRing(const QString& stateFolder) {
     ::setenv("XDG_STATE_HOME", QFile::encodeName(stateFolder).constData(), 1);
-    for (const korvelan::SampleWorld& sample : korvelan::SampleWorlds()) {
-        if (std::string(sample.fileName) != "ring.gwo") continue;
-        // A name without a folder, as the file-name field should show it.
-        QDir::setCurrent(stateFolder);
-        korvelan::WriteSample(sample, ".");
-        korvelan::WriteStartFile(sample.fileName);
-    }
+    // A name without a folder, as the file-name field should show it.
+    QDir::setCurrent(stateFolder);
+    korvelan::WriteSample(Ring(), ".");
+    korvelan::WriteStartFile(Ring().fileName);
     MainForm = new korvelan::TMainForm;
     korvelan::EditDlg = new korvelan::TEditDlg(MainForm);
     korvelan::AboutBox = new korvelan::TAboutBox(MainForm);
