@@ -13,7 +13,7 @@ class QTextBrowser;
 namespace korvelan {
 
 // The folders a help file is looked for in, in order: beside the executable, the
-// installed data folder, the source tree's data folder (runs from a build), and
+// installed data folder, the help a build assembles with its screenshots (runs from a build), and
 // the current folder.
 QStringList HelpSearchFolders();
 
