@@ -13,8 +13,8 @@ class QTextBrowser;
 namespace korvelan {
 
 // The folders a help file is looked for in, in order: beside the executable, the
-// installed data folder, the help a build assembles with its screenshots (runs from a build), and
-// the current folder.
+// installed data folder, the help a build assembles with its screenshots (runs
+// from a build), and the current folder.
 QStringList HelpSearchFolders();
 
 // The full path of the first existing file of that name in the folders; empty
