@@ -23,9 +23,8 @@ void BuildEasySquare(World& world) {
 // Six light gravons (slots 1 to 6) around a heavy one (slot 7). Under PE a gravon
 // is pulled towards distance e from a source, so the heavy centre holds the ring
 // near there; starting 5 % outside the balance point it breathes, and a small
-// tangential speed turns it. The ring's plane is tilted 12 degrees out of the
-// x-y plane (y is the view's depth), so that the start view shows it as a flat
-// ellipse clear of the controls along the top of the view.
+// tangential speed turns it. The ring lies in the x-z plane, which the start view
+// shows face-on (y is the view's depth).
 // Slot 7 weighs most in the centre of mass of 1, 3, 5 and 7, so the Cm mark sits
 // near the centre.
 void BuildRing(World& world) {
@@ -34,8 +33,6 @@ void BuildRing(World& world) {
     const Extended80 radius = 2.8L;
     const Extended80 speed = 0.3L;
     const Extended80 pi = std::acos(-1.0L);
-    const Extended80 tilt = pi * 12 / 180;
-    const Extended80 tiltCos = std::cos(tilt), tiltSin = std::sin(tilt);
     world.Dt = 0.01L;
     for (int k = 1; k <= kRing; ++k) {
         const Extended80 t = 2 * pi * (k - 1) / kRing;
@@ -44,11 +41,9 @@ void BuildRing(World& world) {
         world.A[k] = 1;
         world.B[k] = 1.5L;
         world.X[k] = radius * c;
-        world.Y[k] = radius * s * tiltCos;
-        world.Z[k] = radius * s * tiltSin;
+        world.Z[k] = radius * s;
         world.V[k] = -speed * s;
-        world.U[k] = speed * c * tiltCos;
-        world.W[k] = speed * c * tiltSin;
+        world.W[k] = speed * c;
     }
     world.Present[kCentre] = 1;
     world.A[kCentre] = 20;
@@ -75,23 +70,30 @@ void BuildAnnihilatingPair(World& world) {
     }
 }
 
+// Each commentary line is a paragraph, which the memo wraps to its width.
 constexpr SampleWorld kSamples[] = {
     {"easy-square.gwo", BuildEasySquare,
-     "The easy square: four equal gravons (A = 5, B = 1.5) at rest at the corners of a\n"
-     "square of side 0.424, with the time step dt = 0.01.\n"
-     "Press Go: under PE-Gravons they push each other apart and fly off; zoom out\n"
-     "(upper left diagonal arrow) to follow them. Check Cool before Go and they settle\n"
-     "instead into a square of side about 2.5."},
+     "The easy square: four equal gravons (A = 5, B = 1.5) at rest at the corners of a square "
+     "of side 0.424, with the time step dt = 0.01.\r\n"
+     "Press Go: under PE-Gravons they push each other apart and fly off. Zoom out (the upper "
+     "left diagonal arrow of the view buttons) to follow them.\r\n"
+     "Check Cool before Go and they settle instead into a square of side about 2.5. Make the "
+     "window taller to see all four corners of it."},
     {"ring.gwo", BuildRing,
-     "A ring that holds together: six gravons (A = 1, B = 1.5) around a heavy centre\n"
-     "(slot 7, A = 20), dt = 0.01. Under PE-Gravons the centre holds the ring near\n"
-     "distance e; the ring breathes and turns slowly.\n"
-     "The centre of mass of 1, 3, 5 and 7 stays near the centre: uncheck StopReset\n"
-     "to follow it."},
+     "A ring that holds together: six gravons (A = 1, B = 1.5) around a heavy centre (slot 7, "
+     "A = 20), with the time step dt = 0.01. The ring lies in the plane of the screen.\r\n"
+     "It is about 5.6 units across, more than the view shows at the window's start size: "
+     "maximise the window, or zoom out with the upper left diagonal arrow of the view "
+     "buttons.\r\n"
+     "Press Go: under PE-Gravons the centre holds the ring near the distance e (about 2.72), "
+     "and the ring breathes and turns.\r\n"
+     "The centre of mass of 1, 3, 5 and 7 stays near the centre: uncheck StopReset to follow "
+     "it."},
     {"annihilating-pair.gwo", BuildAnnihilatingPair,
-     "A pair that annihilates: gravons 1 and 2 (equal A = 1 and B = 1.5) fly at each\n"
-     "other along the x axis. Annihilation is on (the listing shows =A= true) with\n"
-     "distance 0.05, dt = 0.01. Press Go: after about 200 steps both vanish."},
+     "A pair that annihilates: gravons 1 and 2 (equal A = 1 and B = 1.5) fly at each other "
+     "along the x axis. Annihilation is on (the listing shows =A= true) with the distance "
+     "0.05, and dt = 0.01.\r\n"
+     "Press Go: after about 200 steps both vanish."},
 };
 
 }  // namespace

@@ -37,13 +37,15 @@ constexpr int kExitSignalBase = 128;
 constexpr const char* kUsage =
     "Usage: korvelan-run [OPTION]... IN.gwo [OUT.gwo]\n"
     "Runs the world of IN.gwo for a number of passes of the run loop and writes\n"
-    "the world after the last finished pass to OUT.gwo.\n"
+    "the world after the last pass to OUT.gwo. OUT.gwo is optional: without it,\n"
+    "--csv or --listing the run writes nothing.\n"
     "\n"
     "  --steps N      passes to run (default 1)\n"
     "  --law LAW      force formula: E, PE or PES (default PE)\n"
     "  --cool         damp velocities by 0.99 per step\n"
     "  --no-blockade  let gravons 41 to 48 move freely\n"
-    "  --dt VALUE     time step instead of the file's (decimal point '.')\n"
+    "  --dt VALUE     time step instead of the file's (always with a decimal point\n"
+    "                 '.', whatever the locale)\n"
     "  --csv FILE     write step,slot,A,B,X,Y,Z,V,U,W of every present gravon at\n"
     "                 step 0 and every K-th step ('-' for standard output); FILE\n"
     "                 must not name IN or OUT\n"
@@ -62,9 +64,10 @@ constexpr const char* kUsage =
     "\n"
     "Exit status: 0 success; 1 an output (OUT.gwo, the CSV or the listing) could\n"
     "not be written, which wins over 3 and 128+N; 2 bad usage or an input that\n"
-    "cannot be read; 3 an arithmetic fault (OUT.gwo still receives the last\n"
-    "finished pass); 128+N ended by signal N, likewise: 129 SIGHUP, 130 SIGINT\n"
-    "(Ctrl+C), 143 SIGTERM.\n";
+    "cannot be read; 3 an arithmetic fault (OUT.gwo receives the world as the\n"
+    "faulting pass left its current values: a fault in the live centre of mass\n"
+    "comes after the step has moved the gravons); 128+N ended by signal N (OUT.gwo\n"
+    "receives the last finished pass): 129 SIGHUP, 130 SIGINT (Ctrl+C), 143 SIGTERM.\n";
 
 struct Options {
     std::int32_t steps = 1;
@@ -314,6 +317,10 @@ int Run(const Options& options) {
     World world;
     UnpackWorld(record, world);
     if (options.dt) world.Dt = *options.dt;
+    // Said before the run, so that a long run nobody will see can be stopped.
+    if (options.out.empty() && options.csv.empty() && !options.listing) {
+        Report("no OUT.gwo, --csv or --listing given: the run writes nothing");
+    }
 
     CsvWriter csv;
     if (!options.csv.empty()) {
@@ -341,7 +348,10 @@ int Run(const Options& options) {
                 progress.update(count);
             }
         } catch (const ArithmeticFault& fault) {
-            // The current values are still those of the last finished pass.
+            // The world keeps the current values the faulting pass left: a fault
+            // in the step's first phase leaves those of the last pass, one among
+            // gravons 41 to 44 comes after 1 to 40 have moved, and one in the live
+            // centre of mass after the whole step.
             status = kExitFault;
             std::fprintf(stderr, "%s: pass %d: %s\n", kProgram, count + 1, fault.what());
         }

@@ -2,18 +2,19 @@
 #pragma once
 
 #include <QDialog>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
-class QLabel;
 class QPushButton;
+class QStackedWidget;
 class QTextBrowser;
 
 namespace korvelan {
 
 // The folders a help file is looked for in, in order: beside the executable, the
-// installed data folder, the source tree's data folder (runs from a build), and
-// the current folder.
+// installed data folder, the help a build assembles with its screenshots (runs
+// from a build), and the current folder.
 QStringList HelpSearchFolders();
 
 // The full path of the first existing file of that name in the folders; empty
@@ -23,11 +24,17 @@ QString FindHelpFile(const QString& name, const QStringList& folders);
 // The text shown when no folder holds the file.
 QString MissingHelpText(const QString& name, const QStringList& folders);
 
+// The text shown in place of a picture that a help file shows and its folder
+// lacks.
+QString MissingPictureText(const QString& name, const QString& folder);
+
 // The help file the help commands last chose ("" before the first).
 QString ApplicationHelpFile();
 void SetApplicationHelpFile(const QString& name);
 
 // A non-modal window showing one help file at a time, from its contents page.
+// Each file has a browser of its own, so each keeps its own Back and Forward
+// history while another file is shown; the buttons speak the file's language.
 class THelpViewer : public QDialog {
     Q_OBJECT
 public:
@@ -36,10 +43,19 @@ public:
     // Shows the contents page of the named file, looked for in the folders.
     void ShowContents(const QString& name, const QStringList& folders);
 
-    QTextBrowser* Browser;
+    QTextBrowser* Browser;  // the browser of the file shown
     QPushButton* ContentsButton;
     QPushButton* BackButton;
     QPushButton* ForwardButton;
+
+private:
+    QTextBrowser* BrowserFor(const QString& name);
+    void ShowBrowser(const QString& name, QTextBrowser* browser);
+    void ShowTitle();
+
+    QStackedWidget* pages_;
+    QHash<QString, QTextBrowser*> browsers_;
+    QString name_;  // the file shown
 };
 
 // Opens (or brings forward) the help window on the contents page of the named

@@ -1,5 +1,6 @@
 # Installs the data component into a scratch prefix and checks what lands where:
-# help files, sample worlds read-only, the desktop entry and the icons.
+# help files and their screenshots, sample worlds read-only, the desktop entry
+# and the icons.
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --component korvelan_data
                         --prefix ${PREFIX}
@@ -13,6 +14,11 @@ set(expected
     korvelan/KVLHLPUK.hlp korvelan/KVLHlpru.hlp korvelan/KVLHlppl.hlp
     applications/korvelan.desktop
     icons/hicolor/scalable/apps/korvelan.svg)
+# The help's screenshots lie beside the help files ("a,b,c"; empty without windows).
+string(REPLACE "," ";" screenshots "${SCREENSHOTS}")
+foreach(name ${screenshots})
+    list(APPEND expected korvelan/${name})
+endforeach()
 foreach(size 16 32 48 64 128 256)
     list(APPEND expected icons/hicolor/${size}x${size}/apps/korvelan.png)
 endforeach()

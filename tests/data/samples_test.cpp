@@ -71,6 +71,26 @@ TEST_F(SamplesTest, WrittenFilesHoldTheBuiltWorldAndTheCommentary) {
     }
 }
 
+// The memo wraps paragraphs to its width; a line broken inside a sentence would
+// show as a ragged column there.
+TEST_F(SamplesTest, CommentariesAreParagraphs) {
+    for (const SampleWorld& sample : SampleWorlds()) {
+        SCOPED_TRACE(sample.fileName);
+        const std::string text = sample.commentary;
+        std::size_t begin = 0;
+        while (begin <= text.size()) {
+            std::size_t end = text.find("\r\n", begin);
+            if (end == std::string::npos) end = text.size();
+            const std::string line = text.substr(begin, end - begin);
+            ASSERT_FALSE(line.empty());
+            EXPECT_EQ(line.find('\n'), std::string::npos) << "a bare line feed in: " << line;
+            EXPECT_NE(std::string(".:!?").find(line.back()), std::string::npos)
+                << "a line that ends inside a sentence: " << line;
+            begin = end + 2;
+        }
+    }
+}
+
 Extended80 Distance(const World& w, int i, int j) {
     const Extended80 dx = w.X[i] - w.X[j], dy = w.Y[i] - w.Y[j], dz = w.Z[i] - w.Z[j];
     return std::sqrt(dx * dx + dy * dy + dz * dz);
@@ -113,6 +133,12 @@ TEST_F(SamplesTest, EasySquareMovesAtOnceAndSettlesWithCool) {
 
 TEST_F(SamplesTest, RingHoldsTogether) {
     World world = Load(Sample("ring.gwo"));
+    // The start view looks along y: a ring without depth or speed along y is seen
+    // face-on, and stays so.
+    for (int k = 1; k <= 7; ++k) {
+        EXPECT_EQ(world.Y[k], 0) << k;
+        EXPECT_EQ(world.U[k], 0) << k;
+    }
     const Extended80 startRadius = Distance(world, 1, 7);
     Extended80 least = startRadius, most = startRadius;
     RunPasses(world, 20000, [&](const World& w) {

@@ -253,6 +253,56 @@ TEST_F(RunnerTest, AFaultReportsItsPassAndSavesTheLastFinishedOne) {
     EXPECT_EQ(saved.V[2], 1);
 }
 
+// A zero sum of the centre-of-mass weights faults after the step has moved the
+// gravons, and the saved world shows the move. Gravon 1 is alone, so it moves
+// one unit per pass under no force; slot 3 gives the weights their sum.
+TEST_F(RunnerTest, AFaultInTheCentreOfMassSavesTheMovedWorld) {
+    const struct {
+        Extended80 a1, a3;
+        std::string message;
+    } cases[] = {
+        {1, -1, "Floating point division by zero"},  // (x1 - x3) / 0
+        {0, 0, "Invalid floating point operation"},  // 0 / 0
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        World world;
+        world.Dt = 1;
+        world.Present[1] = 1;
+        world.A[1] = c.a1;
+        world.A[3] = c.a3;
+        world.X[1] = 5;
+        world.V[1] = 1;
+        const std::string in = WriteWorld("in.gwo", world);
+        const Outcome outcome = Run({"--steps", "10", in, Path("out.gwo")});
+        EXPECT_EQ(outcome.status, 3);
+        EXPECT_EQ(outcome.err, "korvelan-run: pass 1: " + c.message + "\n");
+        EXPECT_EQ(LoadWorld(Path("out.gwo")).X[1], 6);
+    }
+}
+
+// OUT.gwo may be left out; a run that then writes nothing at all says so.
+TEST_F(RunnerTest, ARunWithoutOutputSaysSo) {
+    const std::string in = WriteWorld("in.gwo", MovingWorld());
+    const std::string notice =
+        "korvelan-run: no OUT.gwo, --csv or --listing given: the run writes nothing\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{in}, notice},
+        {{in, Path("out.gwo")}, ""},
+        {{"--csv", Path("run.csv"), in}, ""},
+        {{"--listing", in}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const Outcome outcome = Run(c.args);
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.err, c.err);
+    }
+}
+
 // One gravon alone, moving one unit per pass: its X counts the passes.
 World Mover() {
     World world;

@@ -6,9 +6,11 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMetaType>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
 
@@ -53,17 +55,33 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(empty_.isValid());
         ASSERT_TRUE(holder_.isValid());
-        QFile file(holder_.filePath("KVLHlppl.hlp"));
+        Write("KVLHlppl.hlp",
+              "<html><head><title>Pomoc testowa</title></head>"
+              "<body><h1>Spis tre\xc5\x9b"
+              "ci</h1><p><a href=\"#daleko\">Dalej w tek\xc5\x9b"
+              "cie</a></p><p>Tekst pomocy.</p>"
+              "<h2><a name=\"daleko\"></a>Daleko</h2></body></html>");
+        Write("KVLHLPUK.hlp",
+              "<html><head><title>Test help</title></head>"
+              "<body><h1>Contents</h1><p><a href=\"#far\">Further on</a></p>"
+              "<h2><a name=\"far\"></a>Far</h2></body></html>");
+    }
+    void Write(const QString& name, const QByteArray& html) {
+        QFile file(holder_.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(
-            "<html><head><title>Pomoc testowa</title></head>"
-            "<body><h1>Spis tre\xc5\x9b"
-            "ci</h1><p>Tekst pomocy.</p></body></html>");
+        file.write(html);
     }
     QStringList Folders() const { return {empty_.path(), holder_.path()}; }
 
     QTemporaryDir empty_, holder_;
 };
+
+// Follows the first link of the page shown, with the keyboard as a reader would.
+void FollowFirstLink(QTextBrowser* browser) {
+    browser->setFocus();
+    QTest::keyClick(browser, Qt::Key_Tab);
+    QTest::keyClick(browser, Qt::Key_Return);
+}
 
 TEST_F(ViewerTest, FindsTheFileInTheFirstFolderThatHasIt) {
     EXPECT_EQ(FindHelpFile("KVLHlppl.hlp", Folders()),
@@ -85,12 +103,92 @@ TEST_F(ViewerTest, ShowsTheFileAsHtml) {
 TEST_F(ViewerTest, SaysInItsWindowWhenTheFileIsMissing) {
     THelpViewer viewer;
     viewer.ShowContents("KVLHlppl.hlp", Folders());
-    viewer.ShowContents("KVLHLPUK.hlp", Folders());
+    viewer.ShowContents("KVLHlpru.hlp", Folders());
     const QString text = viewer.Browser->toPlainText();
-    EXPECT_TRUE(text.startsWith("The help file KVLHLPUK.hlp was not found.")) << text.toStdString();
+    EXPECT_TRUE(text.startsWith("The help file KVLHlpru.hlp was not found.")) << text.toStdString();
     for (const QString& folder : Folders()) EXPECT_TRUE(text.contains(folder));
-    EXPECT_EQ(text, MissingHelpText("KVLHLPUK.hlp", Folders()));
+    EXPECT_EQ(text, MissingHelpText("KVLHlpru.hlp", Folders()));
     EXPECT_FALSE(viewer.ContentsButton->isEnabled());
+    EXPECT_FALSE(viewer.BackButton->isEnabled()) << "Back must not lead into another file";
+    EXPECT_EQ(viewer.windowTitle(), "Korvelan Help - KVLHlpru.hlp");
+}
+
+// Each file keeps its own history: Back never leads from one language into
+// another, and coming back to a file finds its history where it was.
+TEST_F(ViewerTest, EachFileKeepsItsOwnHistory) {
+    THelpViewer viewer;
+    EXPECT_EQ(viewer.windowTitle(), "Korvelan Help");
+    viewer.ShowContents("KVLHLPUK.hlp", Folders());
+    QTextBrowser* english = viewer.Browser;
+    EXPECT_FALSE(viewer.BackButton->isEnabled());
+    FollowFirstLink(english);
+    ASSERT_EQ(english->source().fragment(), "far");
+    EXPECT_TRUE(viewer.BackButton->isEnabled());
+
+    viewer.ShowContents("KVLHlppl.hlp", Folders());
+    EXPECT_NE(viewer.Browser, english);
+    EXPECT_EQ(viewer.windowTitle(), "Pomoc testowa");
+    EXPECT_FALSE(viewer.BackButton->isEnabled());
+    FollowFirstLink(viewer.Browser);
+    EXPECT_EQ(viewer.Browser->source().fragment(), "daleko");
+    QTest::mouseClick(viewer.BackButton, Qt::LeftButton);
+    EXPECT_EQ(viewer.Browser->source().fileName(), "KVLHlppl.hlp");
+    EXPECT_TRUE(viewer.Browser->source().fragment().isEmpty());
+    EXPECT_FALSE(viewer.BackButton->isEnabled());
+    EXPECT_TRUE(viewer.ForwardButton->isEnabled());
+
+    // F1 again: the English contents, and Back returns to where the reader was.
+    viewer.ShowContents("KVLHLPUK.hlp", Folders());
+    EXPECT_EQ(viewer.Browser, english);
+    EXPECT_EQ(viewer.windowTitle(), "Test help");
+    EXPECT_TRUE(viewer.Browser->source().fragment().isEmpty());
+    EXPECT_FALSE(viewer.ForwardButton->isEnabled());
+    ASSERT_TRUE(viewer.BackButton->isEnabled());
+    QTest::mouseClick(viewer.BackButton, Qt::LeftButton);
+    EXPECT_EQ(viewer.Browser->source().fragment(), "far");
+    QTest::mouseClick(viewer.ContentsButton, Qt::LeftButton);
+    EXPECT_TRUE(viewer.Browser->source().fragment().isEmpty());
+}
+
+TEST_F(ViewerTest, ButtonsSpeakTheLanguageOfTheFileShown) {
+    const struct {
+        const char* file;
+        const char* contents;
+        const char* back;
+        const char* forward;
+    } cases[] = {
+        {"KVLHlppl.hlp", "Spis tre\u015bci", "Wstecz", "Dalej"},
+        {"KVLHlpru.hlp", "\u0421\u043e\u0434\u0435\u0440\u0436\u0430\u043d\u0438\u0435",
+         "\u041d\u0430\u0437\u0430\u0434", "\u0412\u043f\u0435\u0440\u0451\u0434"},
+        {"KVLHLPUK.hlp", "Contents", "Back", "Forward"},
+    };
+    THelpViewer viewer;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        viewer.ShowContents(c.file, Folders());  // the Russian one is missing here
+        EXPECT_EQ(viewer.ContentsButton->text(), QString::fromUtf8(c.contents));
+        EXPECT_EQ(viewer.BackButton->text(), QString::fromUtf8(c.back));
+        EXPECT_EQ(viewer.ForwardButton->text(), QString::fromUtf8(c.forward));
+    }
+}
+
+// A picture the file shows but its folder lacks: the page still shows, and the
+// picture's place says what is missing and where it was looked for.
+TEST_F(ViewerTest, AMissingPictureSaysWhereItWasLookedFor) {
+    Write("KVLHLPUK.hlp",
+          "<html><head><title>Test help</title></head>"
+          "<body><p>Before.</p><p><img src=\"nothere.png\" alt=\"A picture\"></p>"
+          "<p>After.</p></body></html>");
+    THelpViewer viewer;
+    viewer.ShowContents("KVLHLPUK.hlp", Folders());
+    EXPECT_TRUE(viewer.Browser->toPlainText().contains("After."));
+    const QVariant picture =
+        viewer.Browser->loadResource(QTextDocument::ImageResource, QUrl("nothere.png"));
+    ASSERT_EQ(picture.typeId(), QMetaType::QImage);
+    const QImage image = picture.value<QImage>();
+    EXPECT_FALSE(image.isNull());
+    EXPECT_EQ(image.text("Description"), MissingPictureText("nothere.png", holder_.path()));
+    EXPECT_TRUE(MissingPictureText("nothere.png", holder_.path()).contains(holder_.path()));
 }
 
 TEST(HelpWindow, OpensBesideTheMainWindowAndIsReused) {
@@ -101,7 +199,7 @@ TEST(HelpWindow, OpensBesideTheMainWindowAndIsReused) {
     THelpViewer* viewer = viewers.front();
     EXPECT_TRUE(viewer->isVisible());
     EXPECT_FALSE(viewer->isModal());
-    // Run from a build, the files are found in the source tree's data folder.
+    // Run from a build, the files are found in the help the build assembles.
     EXPECT_EQ(viewer->windowTitle(), "Korvelan Help");
     ShowHelpFile(&parent, "KVLHlpru.hlp");
     EXPECT_EQ(parent.findChildren<THelpViewer*>().size(), 1);
@@ -216,6 +314,85 @@ TEST(HelpFiles, EachLanguageIsCompleteHtml) {
                                   "Ctrl+F1",
                                   "Shift+F1"}) {
             EXPECT_TRUE(text.contains(topic)) << topic;
+        }
+    }
+}
+
+// What a help file shows, read the way the viewer reads it: the anchors its links
+// lead to, the anchors it has, the pictures it shows and its chapters in order.
+struct HelpPage {
+    QStringList links, anchors, pictures, chapters;
+};
+
+HelpPage ReadPage(const QTextDocument& document) {
+    HelpPage page;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const bool chapter = block.blockFormat().headingLevel() == 2;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (format.isAnchor() && !format.anchorHref().isEmpty()) {
+                page.links << format.anchorHref();
+            }
+            page.anchors << format.anchorNames();
+            if (chapter) page.chapters << format.anchorNames();
+            if (format.isImageFormat()) page.pictures << format.toImageFormat().name();
+        }
+    }
+    page.links.removeDuplicates();
+    return page;
+}
+
+// Each help file as installed (here: as the build assembles it): every link
+// leads to an anchor of the same file, every picture is there beside it, and
+// the three languages have the same chapters in the same order.
+TEST(HelpFiles, LinksAndPicturesResolveAndTheChaptersMatch) {
+    const QStringList folders{KORVELAN_HELP_BUILD_DIR};
+    QStringList englishChapters;
+    for (const HelpFile& f : kHelpFiles) {
+        SCOPED_TRACE(f.name);
+        THelpViewer viewer;
+        viewer.ShowContents(f.name, folders);
+        ASSERT_FALSE(viewer.Browser->source().isEmpty()) << "not assembled in the build";
+        const HelpPage page = ReadPage(*viewer.Browser->document());
+
+        EXPECT_GE(page.links.size(), 15);
+        for (const QString& link : page.links) {
+            ASSERT_TRUE(link.startsWith('#')) << "a link out of the file: " << link.toStdString();
+            EXPECT_TRUE(page.anchors.contains(link.mid(1))) << link.toStdString();
+        }
+        EXPECT_GE(page.pictures.size(), 4);
+        for (const QString& picture : page.pictures) {
+            const QString path = viewer.Browser->source().resolved(QUrl(picture)).toLocalFile();
+            EXPECT_FALSE(QImage(path).isNull()) << path.toStdString();
+        }
+
+        if (englishChapters.isEmpty()) {
+            englishChapters = page.chapters;
+            EXPECT_GE(englishChapters.size(), 15);
+        } else {
+            EXPECT_EQ(page.chapters.join(' ').toStdString(),
+                      englishChapters.join(' ').toStdString());
+        }
+    }
+}
+
+// Every picture carries an alternative text, in the file's own language.
+TEST(HelpFiles, EveryPictureHasAnAlternativeText) {
+    static const QRegularExpression kImage("<img\\b[^>]*>");
+    static const QRegularExpression kAlt("\\balt=\"([^\"]+)\"");
+    QSet<QString> seen;
+    for (const HelpFile& f : kHelpFiles) {
+        SCOPED_TRACE(f.name);
+        QFile file(QDir(KORVELAN_SOURCE_DATADIR).filePath(f.name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(file.readAll());
+        for (auto it = kImage.globalMatch(html); it.hasNext();) {
+            const QString tag = it.next().captured();
+            const auto alt = kAlt.match(tag);
+            ASSERT_TRUE(alt.hasMatch()) << tag.toStdString();
+            EXPECT_FALSE(seen.contains(alt.captured(1)))
+                << "the same text in two places, or untranslated: " << tag.toStdString();
+            seen << alt.captured(1);
         }
     }
 }
