@@ -14,20 +14,31 @@ namespace korvelan {
 
 namespace {
 
+// The errno a world of this kind of file gets: 0 for a regular file; a folder
+// is refused as the system refuses writing one; a fifo, device or socket is no
+// world and reading it could wait for ever, so it is an invalid name.
+int KindError(const struct stat& st) {
+    if (S_ISREG(st.st_mode)) return 0;
+    return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+}
+
 // Read access is enough: shipped sample worlds are read-only and must open.
 std::FILE* OpenForReading(const std::string& name, int& err) {
     if (name.empty()) {
         err = ENOENT;
         return nullptr;
     }
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    // Looked at before opening, since opening a device can act on it; the open
+    // does not wait either, in case the name changed in between.
+    struct stat st {};
+    if (::stat(name.c_str(), &st) == 0 && (err = KindError(st)) != 0) return nullptr;
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         err = errno;
         return nullptr;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    err = ::fstat(fd, &st) != 0 ? errno : KindError(st);
+    if (err != 0) {
         ::close(fd);
         return nullptr;
     }
