@@ -2,9 +2,6 @@
 // browser is told the type, since the extension says nothing to it.
 #include "ui/helpviewer.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
@@ -12,6 +9,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "ui/data_files.h"
 #include "ui/icon.h"
 
 namespace korvelan {
@@ -23,25 +21,11 @@ QString g_applicationHelpFile;
 }  // namespace
 
 QStringList HelpSearchFolders() {
-    QStringList folders;
-    folders << QCoreApplication::applicationDirPath();
-#ifdef KORVELAN_DATADIR
-    folders << QStringLiteral(KORVELAN_DATADIR);
-#endif
-#ifdef KORVELAN_SOURCE_DATADIR
-    folders << QStringLiteral(KORVELAN_SOURCE_DATADIR);
-#endif
-    folders << QDir::currentPath();
-    folders.removeDuplicates();
-    return folders;
+    return DataFolders();
 }
 
 QString FindHelpFile(const QString& name, const QStringList& folders) {
-    for (const QString& folder : folders) {
-        const QFileInfo file(QDir(folder), name);
-        if (file.isFile() && file.isReadable()) return file.absoluteFilePath();
-    }
-    return {};
+    return FindDataFile(name, folders);
 }
 
 QString MissingHelpText(const QString& name, const QStringList& folders) {
