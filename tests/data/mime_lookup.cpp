@@ -9,8 +9,8 @@ int main(int argc, char** argv) {
         std::fputs("usage: mime_lookup NAME\n", stderr);
         return 2;
     }
-    const QMimeType type =
-        QMimeDatabase().mimeTypeForFile(QString::fromLocal8Bit(argv[1]), QMimeDatabase::MatchExtension);
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(QString::fromLocal8Bit(argv[1]),
+                                                           QMimeDatabase::MatchExtension);
     std::printf("%s %s\n", qPrintable(type.name()), qPrintable(type.comment()));
     return 0;
 }
