@@ -14,7 +14,7 @@ if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     git ls-files -z -- '*.cpp' '*.h'
 else
     find . -path './build*' -prune -o \( -name '*.cpp' -o -name '*.h' \) -print0
-fi | xargs -0 clang-format --dry-run --Werror
+fi | xargs -0 -r clang-format --dry-run --Werror
 
 # Warnings are errors here; a user's build only shows them.
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVELAN_WERROR=ON

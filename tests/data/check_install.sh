@@ -56,15 +56,19 @@ stage)
 layout)
     source=$1 build=$2
     expected=(
-        bin/korvelan-run
         share/korvelan/KVLHLPUK.hlp share/korvelan/KVLHlpru.hlp share/korvelan/KVLHlppl.hlp
         "share/applications/$id.desktop"
         "share/metainfo/$id.metainfo.xml"
         share/mime/packages/korvelan.xml
         share/icons/hicolor/scalable/apps/korvelan.svg
     )
-    [[ -e $build/app/korvelan ]] && expected+=(bin/korvelan share/man/man1/korvelan.1)
-    command -v help2man >/dev/null && expected+=(share/man/man1/korvelan-run.1)
+    programs=(korvelan-run)
+    [[ -e $build/app/korvelan ]] && programs+=(korvelan)
+    for program in "${programs[@]}"; do
+        expected+=("bin/$program")
+        # Man pages are made only where help2man is installed.
+        command -v help2man >/dev/null && expected+=("share/man/man1/$program.1")
+    done
     for size in 16 32 48 64 128 256; do
         expected+=("share/icons/hicolor/${size}x$size/apps/korvelan.png")
     done
