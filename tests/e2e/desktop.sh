@@ -77,7 +77,7 @@ main_id=""
 # Starts PROGRAM with ARGS from FOLDER, with a fresh state folder and no XDG data
 # folder that could hold Korvelan's data; waits for the main window.
 start() {
-    local folder=$1 found
+    local folder=$1
     shift
     rm -rf "$state"
     (cd "$folder" && exec env -u QT_SCALE_FACTOR -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb \
