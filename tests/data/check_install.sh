@@ -7,8 +7,9 @@
 # STAGE is the scratch DESTDIR, PREFIX the configured install prefix; the files
 # are under STAGE/PREFIX. The checks:
 #   stage BUILD         installs BUILD into STAGE (every component)
-#   layout SOURCE BUILD every file where it belongs, the samples read-only, no
-#                       cache rebuilt, no source or build path in the programs
+#   layout P1,P2 PATH...  every file where it belongs (the programs P1, P2, ...),
+#                       the samples read-only, no cache rebuilt, none of the
+#                       PATHs in the programs
 #   desktop             the desktop entry: valid, opens a file, names the type
 #   metainfo            the AppStream metainfo: valid, launches the entry
 #   mime LOOKUP         the type's XML is valid, and a database made from it
@@ -54,7 +55,9 @@ stage)
     ;;
 
 layout)
-    source=$1 build=$2
+    IFS=, read -ra programs <<<"$1"
+    shift
+    forbidden=("$@")
     expected=(
         share/korvelan/KVLHLPUK.hlp share/korvelan/KVLHlpru.hlp share/korvelan/KVLHlppl.hlp
         "share/applications/$id.desktop"
@@ -62,8 +65,6 @@ layout)
         share/mime/packages/korvelan.xml
         share/icons/hicolor/scalable/apps/korvelan.svg
     )
-    programs=(korvelan-run)
-    [[ -e $build/app/korvelan ]] && programs+=(korvelan)
     for program in "${programs[@]}"; do
         expected+=("bin/$program")
         # Man pages are made only where help2man is installed.
@@ -98,7 +99,7 @@ layout)
     for program in "$root"/bin/*; do
         stripped=$stage/stripped
         strip -o "$stripped" "$program"
-        for path in "$source" "$build"; do
+        for path in "${forbidden[@]}"; do
             if grep -qaF "$path" "$stripped"; then
                 fail "$(basename "$program") holds the path $path"
             fi
