@@ -14,12 +14,11 @@ namespace korvelan {
 
 namespace {
 
-// The errno a world of this kind of file gets: 0 for a regular file; a folder
-// is refused as the system refuses writing one; a fifo, device or socket is no
-// world and reading it could wait for ever, so it is an invalid name.
+// The errno a world of this kind of file gets: 0 for a regular file. Anything
+// else is refused as a folder is ("File access denied"): a fifo would wait for
+// a writer, and a device has no first record.
 int KindError(const struct stat& st) {
-    if (S_ISREG(st.st_mode)) return 0;
-    return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    return S_ISREG(st.st_mode) ? 0 : EISDIR;
 }
 
 // Read access is enough: shipped sample worlds are read-only and must open.

@@ -112,9 +112,9 @@ TEST_F(WorldFileTest, StepOneFailuresAndTheirTexts) {
         {Path("no-such-folder/w.gwo"), "Invalid filename"},
         {"", "Invalid filename"},
         {Path("folder.gwo"), "File access denied"},
-        {Path("fifo.gwo"), "Invalid filename"},
-        {"/dev/zero", "Invalid filename"},  // would read as a world of zeros
-        {"/dev/null", "Invalid filename"},
+        {Path("fifo.gwo"), "File access denied"},
+        {"/dev/zero", "File access denied"},  // would read as a world of zeros
+        {"/dev/null", "File access denied"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
