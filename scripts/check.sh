@@ -32,8 +32,8 @@ ctest --test-dir build-asan --output-on-failure -j"$jobs"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DKORVELAN_FUZZ=ON -DKORVELAN_BUILD_UI=OFF -DKORVELAN_BUILD_BENCH=OFF -DKORVELAN_BUILD_TESTS=OFF
 cmake --build build-fuzz -j"$jobs" --target korvelan_fuzz_targets
-declare -A fuzz_seeds=([fuzz_world_record]=world [fuzz_start_file]=start)
-declare -A fuzz_max_len=([fuzz_world_record]=3913 [fuzz_start_file]=256)
+declare -A fuzz_seeds=([fuzz_world_record]=world [fuzz_start_file]=start [fuzz_file_shapes]=shapes)
+declare -A fuzz_max_len=([fuzz_world_record]=3913 [fuzz_start_file]=256 [fuzz_file_shapes]=6000)
 mkdir -p build-fuzz/artifacts
 for target in build-fuzz/fuzz/fuzz_*; do
     [[ -f $target && -x $target ]] || continue
