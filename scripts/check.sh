@@ -1,17 +1,50 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the normal
-# build (unit, window and end-to-end tests), then the Qt-free libraries again
-# under AddressSanitizer and UndefinedBehaviorSanitizer.
+# build (unit, window, install and end-to-end tests), then the Qt-free libraries
+# again under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh clang libclang-rt-dev xvfb xdotool imagemagick desktop-file-utils xauth
+bash scripts/deps.sh clang libclang-rt-dev xvfb xdotool imagemagick desktop-file-utils xauth \
+    clang-format appstream shared-mime-info libxml2-utils man-db
 jobs=$(nproc)
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Formatting: every C++ source as clang-format writes it with the committed
+# .clang-format; the list of files names each one that differs.
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git ls-files -z -- '*.cpp' '*.h'
+else
+    find . -path './build*' -prune -o \( -name '*.cpp' -o -name '*.h' \) -print0
+fi | xargs -0 -r clang-format --dry-run --Werror
+
+# Warnings are errors here; a user's build only shows them.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVELAN_WERROR=ON
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKORVELAN_SANITIZE=ON \
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKORVELAN_SANITIZE=ON -DKORVELAN_WERROR=ON \
       -DKORVELAN_BUILD_UI=OFF -DKORVELAN_BUILD_BENCH=OFF
 cmake --build build-asan -j"$jobs"
 ctest --test-dir build-asan --output-on-failure -j"$jobs"
+
+# Fuzzing: each libFuzzer target for about 30 s (KORVELAN_FUZZ_SECONDS) on the
+# committed seeds; what it finds new goes to build-fuzz/corpus, and a crash
+# fails the check with its input in build-fuzz/artifacts.
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DKORVELAN_FUZZ=ON -DKORVELAN_BUILD_UI=OFF -DKORVELAN_BUILD_BENCH=OFF -DKORVELAN_BUILD_TESTS=OFF
+cmake --build build-fuzz -j"$jobs" --target korvelan_fuzz_targets
+declare -A fuzz_seeds=([fuzz_world_record]=world [fuzz_start_file]=start [fuzz_file_shapes]=shapes)
+declare -A fuzz_max_len=([fuzz_world_record]=3913 [fuzz_start_file]=256 [fuzz_file_shapes]=6000)
+mkdir -p build-fuzz/artifacts
+for target in build-fuzz/fuzz/fuzz_*; do
+    [[ -f $target && -x $target ]] || continue
+    name=$(basename "$target")
+    if [[ -z ${fuzz_seeds[$name]:-} ]]; then
+        echo "scripts/check.sh: no seeds named for the fuzz target $name" >&2
+        exit 1
+    fi
+    mkdir -p "build-fuzz/corpus/$name"
+    echo "== $name"
+    "$target" -max_total_time="${KORVELAN_FUZZ_SECONDS:-30}" -timeout=25 \
+        -max_len="${fuzz_max_len[$name]}" -artifact_prefix="build-fuzz/artifacts/$name-" \
+        "build-fuzz/corpus/$name" "tests/documents/seeds/${fuzz_seeds[$name]}"
+done

@@ -18,8 +18,8 @@ QString FailureText(const char* message) {
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     // The title of the application object; window captions stay their own.
     setApplicationName(QStringLiteral("Mivoret"));
-    // Lets a Wayland desktop match the windows to korvelan.desktop and its icon.
-    setDesktopFileName(QStringLiteral("korvelan"));
+    // Lets a Wayland desktop match the windows to the desktop entry and its icon.
+    setDesktopFileName(QStringLiteral(KORVELAN_APP_ID));
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

@@ -16,6 +16,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "ui/data_files.h"
 #include "ui/icon.h"
 
 namespace korvelan {
@@ -27,25 +28,11 @@ QString g_applicationHelpFile;
 }  // namespace
 
 QStringList HelpSearchFolders() {
-    QStringList folders;
-    folders << QCoreApplication::applicationDirPath();
-#ifdef KORVELAN_DATADIR
-    folders << QStringLiteral(KORVELAN_DATADIR);
-#endif
-#ifdef KORVELAN_SOURCE_DATADIR
-    folders << QStringLiteral(KORVELAN_SOURCE_DATADIR);
-#endif
-    folders << QDir::currentPath();
-    folders.removeDuplicates();
-    return folders;
+    return DataFolders();
 }
 
 QString FindHelpFile(const QString& name, const QStringList& folders) {
-    for (const QString& folder : folders) {
-        const QFileInfo file(QDir(folder), name);
-        if (file.isFile() && file.isReadable()) return file.absoluteFilePath();
-    }
-    return {};
+    return FindDataFile(name, folders);
 }
 
 QString MissingHelpText(const QString& name, const QStringList& folders) {

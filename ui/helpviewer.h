@@ -12,12 +12,11 @@ class QTextBrowser;
 
 namespace korvelan {
 
-// The folders a help file is looked for in, in order: beside the executable, the
-// installed data folder, the help a build assembles with its screenshots (runs
-// from a build), and the current folder.
+// The folders a help file is looked for in: the program's data folders
+// (DataFolders), so an installed program finds its own help wherever it was put.
 QStringList HelpSearchFolders();
 
-// The full path of the first existing file of that name in the folders; empty
+// The full path of the first readable file of that name in the folders; empty
 // when there is none.
 QString FindHelpFile(const QString& name, const QStringList& folders);
 

@@ -143,6 +143,8 @@ public:
     // Loads the commentary file of a document into the memo when it can be
     // read; false (memo unchanged) otherwise.
     bool LoadCommentary(const std::string& documentName);
+    // Open's work once the dialog has given a name; also `korvelan FILE`.
+    void OpenFile(const QString& name);
 
     // What a pass reads from the window: Blockade, Cool, the formula, the
     // listing's mode.

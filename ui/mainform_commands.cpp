@@ -15,6 +15,7 @@
 #include "ui/commentary_text.h"
 #include "ui/dialogs.h"
 #include "ui/editdlg.h"
+#include "ui/file_names.h"
 #include "ui/mainform.h"
 #include "ui/mainform_widgets.h"
 #include "ui/program_state.h"
@@ -34,17 +35,21 @@ std::string CommentaryBytes(const QPlainTextEdit& memo) {
 }  // namespace
 
 void TMainForm::Open1Click() {
-    ProgramState& state = State();
     const QString chosen = CurrentDialogs().openFileName(this, kOpenFilter, kDefaultExt);
     if (chosen.isEmpty()) return;
+    OpenFile(chosen);
+}
+
+void TMainForm::OpenFile(const QString& name) {
+    ProgramState& state = State();
     // Opening from the memo leaves it: the new document's commentary would
     // otherwise replace a typed change unasked. Saved under the old name.
     if (focusWidget() == Comment) CommentExit();
     state.world.ImageMode = false;
     Go->setEnabled(true);
     Null00->setEnabled(true);
-    state.names.DocumentName = chosen.toStdString();
-    FName->setText(chosen);
+    state.names.DocumentName = FileNameBytes(name);
+    FName->setText(name);
     // A failure below ends the command with what was done so far kept: a record
     // read but not unpacked leaves the world as it was.
     ReadWorldFile(state.names.DocumentName, RecordBuffer());

@@ -102,6 +102,8 @@ TEST_F(WorldFileTest, AZeroFilledFileLoadsAnEmptyWorld) {
 
 TEST_F(WorldFileTest, StepOneFailuresAndTheirTexts) {
     std::filesystem::create_directory(Path("folder.gwo"));
+    // Nobody writes into the fifo: opening it for reading must not wait.
+    ASSERT_EQ(::mkfifo(Path("fifo.gwo").c_str(), 0600), 0);
     const struct {
         std::string name;
         const char* text;
@@ -110,9 +112,13 @@ TEST_F(WorldFileTest, StepOneFailuresAndTheirTexts) {
         {Path("no-such-folder/w.gwo"), "Invalid filename"},
         {"", "Invalid filename"},
         {Path("folder.gwo"), "File access denied"},
+        {Path("fifo.gwo"), "File access denied"},
+        {"/dev/zero", "File access denied"},  // would read as a world of zeros
+        {"/dev/null", "File access denied"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.name.starts_with("/dev/") && !std::filesystem::exists(c.name)) continue;
         OpenWorldFile file;
         std::optional<IOError> failure;
         EXPECT_FALSE(OpenWorldFileForReading(c.name, file, &failure));

@@ -199,7 +199,7 @@ TEST(HelpWindow, OpensBesideTheMainWindowAndIsReused) {
     THelpViewer* viewer = viewers.front();
     EXPECT_TRUE(viewer->isVisible());
     EXPECT_FALSE(viewer->isModal());
-    // Run from a build, the files are found in the help the build assembles.
+    // Run from a build, the files are found in the build's copy of the installed data.
     EXPECT_EQ(viewer->windowTitle(), "Korvelan Help");
     ShowHelpFile(&parent, "KVLHlpru.hlp");
     EXPECT_EQ(parent.findChildren<THelpViewer*>().size(), 1);
