@@ -7,11 +7,14 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
+#include "core/diagnostics.h"
 #include "core/failure.h"
 #include "core/number_text.h"
 #include "core/step.h"
@@ -43,7 +46,11 @@ constexpr const char* kUsage =
     "  --dt VALUE     time step instead of the file's (decimal point '.')\n"
     "  --csv FILE     write step,slot,A,B,X,Y,Z,V,U,W of every present gravon at\n"
     "                 step 0 and every K-th step ('-' for standard output)\n"
-    "  --every K      the K of --csv (default 1)\n"
+    "  --diagnostics FILE\n"
+    "                 write pass,present,kinetic_energy,momentum_x..z,centre_x..z,\n"
+    "                 gyration_radius,min_distance,min_pair_i,min_pair_j at pass 0\n"
+    "                 and every K-th pass ('-' for standard output)\n"
+    "  --every K      the K of --csv and --diagnostics (default 1)\n"
     "  --listing      print the listing grid after the run, cells separated by tabs\n"
     "  --velocities   the listing shows velocities instead of positions\n"
     "  --help         show this text\n"
@@ -60,6 +67,7 @@ struct Options {
     StepSettings step;  // the main window's start state: PE, Blockade on, Cool off
     std::optional<Extended80> dt;
     std::string csv;
+    std::string diagnostics;
     std::int32_t every = 1;
     bool listing = false;
     bool velocities = false;
@@ -84,6 +92,47 @@ ForceLaw LawNamed(std::string_view name) {
     if (name == "PE") return ForceLaw::PE;
     if (name == "PES") return ForceLaw::PES;
     throw UsageError{"unknown force formula '" + std::string(name) + "' (E, PE or PES)"};
+}
+
+// True when both names lead to one file, or would once it is created.
+bool SameFile(const std::string& a, const std::string& b) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (fs::equivalent(a, b, error)) return true;
+    const fs::path pa = fs::weakly_canonical(a, error);
+    if (error) return false;
+    const fs::path pb = fs::weakly_canonical(b, error);
+    return !error && pa == pb;
+}
+
+// An output option must not name a world file: it would overwrite IN, or OUT
+// would overwrite it. At most one output goes to standard output, or their
+// lines would mix.
+void CheckOutputs(const Options& options) {
+    const struct {
+        const char* option;
+        const std::string& name;
+    } outputs[] = {
+        {"--diagnostics", options.diagnostics},
+    };
+    const char* toStdout = options.csv == "-" ? "--csv" : nullptr;
+    for (const auto& output : outputs) {
+        if (output.name.empty()) continue;
+        if (output.name == "-") {
+            if (toStdout) {
+                throw UsageError{std::string(toStdout) + " and " + output.option +
+                                 " cannot both write to standard output"};
+            }
+            toStdout = output.option;
+            continue;
+        }
+        for (const std::string* world : {&options.in, &options.out}) {
+            if (!world->empty() && SameFile(output.name, *world)) {
+                throw UsageError{std::string(output.option) + " names the world file '" + *world +
+                                 "'"};
+            }
+        }
+    }
 }
 
 // Throws UsageError or ConversionError; returns nullopt for --help.
@@ -133,6 +182,8 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
             options.dt = ParseFloat(needValue(), '.');
         } else if (arg == "--csv") {
             options.csv = needValue();
+        } else if (arg == "--diagnostics") {
+            options.diagnostics = needValue();
         } else if (arg == "--every") {
             options.every = CountOfAtLeast(needValue(), 1);
         } else if (arg == "--listing") {
@@ -149,13 +200,14 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
     if (files.size() > 2) throw UsageError{"too many file names"};
     options.in = files[0];
     if (files.size() == 2) options.out = files[1];
+    CheckOutputs(options);
     return options;
 }
 
-// Rows of the CSV file; write errors are collected and reported at the end.
+// A CSV file; write errors are collected and reported at the end.
 class CsvWriter {
 public:
-    bool open(const std::string& name) {
+    bool open(const std::string& name, const char* header) {
         name_ = name;
         if (name == "-") {
             file_ = stdout;
@@ -166,21 +218,12 @@ public:
                 return false;
             }
         }
-        std::fputs("step,slot,A,B,X,Y,Z,V,U,W\n", file_);
+        std::fputs(header, file_);
+        std::fputc('\n', file_);
         return true;
     }
-    void rows(const World& world, std::int32_t step) {
-        if (file_ == nullptr) return;
-        for (GravonIndex k = 1; k <= GravonCount; ++k) {
-            if (world.Present[k] == 0) continue;
-            std::fprintf(file_, "%d,%d", step, k);
-            for (const SlotArray* array :
-                 {&world.A, &world.B, &world.X, &world.Y, &world.Z, &world.V, &world.U, &world.W}) {
-                std::fprintf(file_, ",%.21Lg", (*array)[k]);
-            }
-            std::fputc('\n', file_);
-        }
-    }
+    // Null when no file was asked for.
+    std::FILE* file() const { return file_; }
     // 0, or the errno of the first failed write.
     int close() {
         if (file_ == nullptr) return error_;
@@ -199,6 +242,51 @@ private:
     std::string name_;
     int error_ = 0;
 };
+
+// 21 significant digits recover every Extended80 exactly.
+void PutValue(std::FILE* file, Extended80 value) {
+    std::fprintf(file, ",%.21Lg", value);
+}
+
+// The trajectory: one row per present gravon.
+constexpr const char* kTrajectoryHeader = "step,slot,A,B,X,Y,Z,V,U,W";
+void TrajectoryRows(std::FILE* file, const World& world, std::int32_t step) {
+    if (file == nullptr) return;
+    for (GravonIndex k = 1; k <= GravonCount; ++k) {
+        if (world.Present[k] == 0) continue;
+        std::fprintf(file, "%d,%d", step, k);
+        for (const SlotArray* array :
+             {&world.A, &world.B, &world.X, &world.Y, &world.Z, &world.V, &world.U, &world.W}) {
+            PutValue(file, (*array)[k]);
+        }
+        std::fputc('\n', file);
+    }
+}
+
+// The diagnostics: one row per pass; the centre and the gyration radius need
+// one gravon, the smallest distance two, and are empty fields without.
+constexpr const char* kDiagnosticsHeader =
+    "pass,present,kinetic_energy,momentum_x,momentum_y,momentum_z,centre_x,centre_y,centre_z,"
+    "gyration_radius,min_distance,min_pair_i,min_pair_j";
+void DiagnosticsRow(std::FILE* file, const World& world, std::int32_t pass) {
+    if (file == nullptr) return;
+    const Diagnostics d = ComputeDiagnostics(world);
+    std::fprintf(file, "%d,%d", pass, d.present);
+    PutValue(file, d.kineticEnergy);
+    for (Extended80 p : d.momentum) PutValue(file, p);
+    if (d.hasCentre) {
+        for (Extended80 c : d.centre) PutValue(file, c);
+        PutValue(file, d.gyrationRadius);
+    } else {
+        std::fputs(",,,,", file);
+    }
+    if (d.hasPair) {
+        PutValue(file, d.minDistance);
+        std::fprintf(file, ",%d,%d\n", d.minPairI, d.minPairJ);
+    } else {
+        std::fputs(",,,\n", file);
+    }
+}
 
 // A bar on a terminal, shown once a run has taken longer than a moment.
 class Progress {
@@ -257,10 +345,15 @@ int Run(const Options& options) {
     UnpackWorld(record, world);
     if (options.dt) world.Dt = *options.dt;
 
-    CsvWriter csv;
-    if (!options.csv.empty() && !csv.open(options.csv)) {
-        Report(options.csv + ": " + IOErrorFromErrno(csv.close(), options.csv).what());
-        return kExitOutputFailed;
+    CsvWriter csv, diagnostics;
+    for (auto [writer, name, header] :
+         {std::tuple{&csv, &options.csv, kTrajectoryHeader},
+          std::tuple{&diagnostics, &options.diagnostics, kDiagnosticsHeader}}) {
+        if (!name->empty() && !writer->open(*name, header)) {
+            Report(*name + ": " + IOErrorFromErrno(writer->close(), *name).what());
+            csv.close();
+            return kExitOutputFailed;
+        }
     }
 
     PassSettings settings;
@@ -269,13 +362,17 @@ int Run(const Options& options) {
 
     int status = kExitOk;
     std::int32_t count = 0;
-    csv.rows(world, count);
+    const auto writeRows = [&] {
+        TrajectoryRows(csv.file(), world, count);
+        DiagnosticsRow(diagnostics.file(), world, count);
+    };
+    writeRows();
     {
         Progress progress(options.steps);
         try {
             while (count < options.steps && !g_interrupted) {
                 RunPass(world, settings, count);
-                if (count % options.every == 0) csv.rows(world, count);
+                if (count % options.every == 0) writeRows();
                 progress.update(count);
             }
         } catch (const ArithmeticFault& fault) {
@@ -289,9 +386,11 @@ int Run(const Options& options) {
         Report("interrupted after pass " + std::to_string(count));
     }
 
-    if (const int err = csv.close(); err != 0) {
-        Report(csv.name() + ": " + IOErrorFromErrno(err, csv.name()).what());
-        if (status == kExitOk) status = kExitOutputFailed;
+    for (CsvWriter* writer : {&csv, &diagnostics}) {
+        if (const int err = writer->close(); err != 0) {
+            Report(writer->name() + ": " + IOErrorFromErrno(err, writer->name()).what());
+            if (status == kExitOk) status = kExitOutputFailed;
+        }
     }
     if (!options.out.empty()) {
         PackWorld(world, record);
