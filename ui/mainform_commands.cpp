@@ -34,9 +34,13 @@ std::string CommentaryBytes(const QPlainTextEdit& memo) {
 }  // namespace
 
 void TMainForm::Open1Click() {
-    ProgramState& state = State();
     const QString chosen = CurrentDialogs().openFileName(this, kOpenFilter, kDefaultExt);
     if (chosen.isEmpty()) return;
+    OpenFile(chosen);
+}
+
+void TMainForm::OpenFile(const QString& chosen) {
+    ProgramState& state = State();
     // Opening from the memo leaves it: the new document's commentary would
     // otherwise replace a typed change unasked. Saved under the old name.
     if (focusWidget() == Comment) CommentExit();
@@ -51,6 +55,7 @@ void TMainForm::Open1Click() {
     state.names.StartName = state.names.DocumentName;
     WriteStartFile(state.names.StartName);
     LoadWorld(RecordBuffer());
+    WorldReplaced();
     state.world.StepCount = 0;
     LTime->setText("0");
     DrawWorld();
@@ -121,6 +126,7 @@ void TMainForm::Spiral1Click() {
     World& world = State().world;
     world.ImageMode = true;
     BuildFigure(world);
+    WorldReplaced();
     Go->setEnabled(false);
     Null00->setEnabled(false);
     DrawImage();
@@ -132,6 +138,7 @@ void TMainForm::Daons1Click() {
     world.ImageMode = false;
     Go->setEnabled(true);
     Null00->setEnabled(true);
+    WorldReplaced();
 
     std::string startName;
     if (!ReadStartFile(startName)) {
@@ -167,6 +174,7 @@ void TMainForm::Daons1Click() {
 
 void TMainForm::New1Click() {
     if (EditDlg->exec() != QDialog::Accepted) return;
+    WorldReplaced();
     ProgramState& state = State();
     state.world.ImageMode = false;
     Go->setEnabled(true);

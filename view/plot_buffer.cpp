@@ -2,7 +2,11 @@
 #include "view/plot_buffer.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+
+#include "core/diagnostics.h"
+#include "core/quiet_faults.h"
 
 namespace korvelan {
 
@@ -81,6 +85,62 @@ std::vector<PlotPoint> PlotCurve::Points() const {
     points.reserve(2 * buckets_.size());
     for (const Bucket& b : buckets_) PushPair(points, b.low, b.high);
     return points;
+}
+
+void LivePlots::Sample(const World& world, std::int64_t pass) {
+    QuietFaults quiet;
+    const Diagnostics d = ComputeDiagnostics(world);
+    const Extended80 px = d.momentum[0], py = d.momentum[1], pz = d.momentum[2];
+    curves_[kKineticEnergy].Append(pass, d.kineticEnergy);
+    curves_[kMomentum].Append(pass, std::sqrt((px * px + py * py) + pz * pz));
+    if (d.hasCentre) curves_[kGyration].Append(pass, d.gyrationRadius);
+    if (d.hasPair) curves_[kMinDistance].Append(pass, d.minDistance);
+    curves_[kPresent].Append(pass, d.present);
+    curves_[kCmDistance].Append(pass, world.CmVectorLength);
+    curves_[kCmSpeed].Append(pass, world.CmSpeed);
+    sampled_ = true;
+    lastPass_ = pass;
+    ++version_;
+}
+
+void LivePlots::Clear() {
+    for (PlotCurve& curve : curves_) curve.Clear();
+    sampled_ = false;
+    ++version_;
+}
+
+std::string LivePlots::Csv() const {
+    std::string csv = "pass";
+    std::array<std::vector<PlotPoint>, kPlotQuantityCount> points;
+    std::vector<std::int64_t> passes;
+    for (int q = 0; q < kPlotQuantityCount; ++q) {
+        (csv += ',') += kPlotQuantities[q].column;
+        points[q] = curves_[q].Points();
+        for (const PlotPoint& p : points[q]) passes.push_back(p.pass);
+    }
+    csv += '\n';
+    std::sort(passes.begin(), passes.end());
+    passes.erase(std::unique(passes.begin(), passes.end()), passes.end());
+
+    std::array<std::size_t, kPlotQuantityCount> next{};
+    char number[64];
+    for (std::int64_t pass : passes) {
+        csv += std::to_string(pass);
+        for (int q = 0; q < kPlotQuantityCount; ++q) {
+            csv += ',';
+            if (next[q] < points[q].size() && points[q][next[q]].pass == pass) {
+                // Not printf: the program runs in the user's locale, the file does not.
+                const auto end =
+                    std::to_chars(number, number + sizeof number, points[q][next[q]].value,
+                                  std::chars_format::general, 21)
+                        .ptr;
+                csv.append(number, end);
+                ++next[q];
+            }
+        }
+        csv += '\n';
+    }
+    return csv;
 }
 
 }  // namespace korvelan

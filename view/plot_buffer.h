@@ -5,11 +5,14 @@
 // over the whole run, and no extreme is ever lost.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/extended.h"
+#include "core/world.h"
 
 namespace korvelan {
 
@@ -47,6 +50,56 @@ private:
     std::size_t maxBuckets_;
     std::size_t samplesPerBucket_ = 1;
     std::vector<Bucket> buckets_;
+};
+
+// What the live plots show against the pass number.
+enum PlotQuantity : int {
+    kKineticEnergy,
+    kMomentum,     // |total momentum|
+    kGyration,     // radius of gyration
+    kMinDistance,  // smallest pair distance
+    kPresent,      // number of present gravons
+    kCmDistance,   // the centre-of-mass tool's distance from the origin
+    kCmSpeed,      // and its speed
+    kPlotQuantityCount
+};
+struct PlotQuantityName {
+    const char* caption;  // in the window
+    const char* column;   // in its CSV file
+};
+inline constexpr PlotQuantityName kPlotQuantities[kPlotQuantityCount] = {
+    {"Kinetic energy", "kinetic_energy"},
+    {"|Momentum|", "momentum"},
+    {"Radius of gyration", "gyration_radius"},
+    {"Smallest distance", "min_distance"},
+    {"Present gravons", "present"},
+    {"Cm distance", "cm_distance"},
+    {"Cm speed", "cm_speed"},
+};
+
+// The live plots' data: one curve per quantity, sampled from the world.
+class LivePlots {
+public:
+    // Adds the world's quantities at this pass. The radius of gyration needs a
+    // gravon and the smallest distance two: without them their curves get no
+    // point. Raises no fault.
+    void Sample(const World& world, std::int64_t pass);
+    void Clear();
+    const PlotCurve& Curve(int quantity) const { return curves_[quantity]; }
+    // True when the last sample was taken at this pass.
+    bool Has(std::int64_t pass) const { return sampled_ && lastPass_ == pass; }
+    // Changes with every sample and clear.
+    std::uint64_t Version() const { return version_; }
+    // "pass,kinetic_energy,...,cm_speed", then one row per pass that a curve
+    // has a point at, in pass order; a cell is empty where its curve has none.
+    // Numbers carry 21 significant digits, so they read back exactly.
+    std::string Csv() const;
+
+private:
+    std::array<PlotCurve, kPlotQuantityCount> curves_;
+    bool sampled_ = false;
+    std::int64_t lastPass_ = 0;
+    std::uint64_t version_ = 0;
 };
 
 }  // namespace korvelan

@@ -71,3 +71,39 @@ TEST(PlotCurve, StaysBoundedAndLosesNoExtreme) {
 
 }  // namespace
 }  // namespace korvelan
+
+namespace korvelan {
+namespace {
+
+// Two gravons 5 apart, then the same world emptied: the radius of gyration and
+// the smallest distance have no point at the second pass.
+TEST(LivePlots, SampleTheDiagnosticsAndWriteThemAsCsv) {
+    World world;
+    world.Present[2] = world.Present[5] = 1;
+    world.X[2] = 1, world.Y[2] = 2, world.Z[2] = 2;
+    world.V[2] = 1, world.U[2] = 2, world.W[2] = 2;
+    world.X[5] = 4, world.Y[5] = 6, world.Z[5] = 2;
+    world.CmVectorLength = 0.1L;
+    world.CmSpeed = 7;
+    LivePlots plots;
+    const std::uint64_t empty = plots.Version();
+    plots.Sample(world, 10);
+    EXPECT_TRUE(plots.Has(10));
+    EXPECT_FALSE(plots.Has(11));
+    world.Present[2] = world.Present[5] = 0;
+    plots.Sample(world, 11);
+    EXPECT_NE(plots.Version(), empty);
+    EXPECT_EQ(plots.Csv(),
+              "pass,kinetic_energy,momentum,gyration_radius,min_distance,present,cm_distance,"
+              "cm_speed\n"
+              "10,4.5,3,2.5,5,2,0.100000000000000000001,7\n"
+              "11,0,0,,,0,0.100000000000000000001,7\n");
+    plots.Clear();
+    EXPECT_FALSE(plots.Has(11));
+    EXPECT_EQ(plots.Csv(),
+              "pass,kinetic_energy,momentum,gyration_radius,min_distance,present,cm_distance,"
+              "cm_speed\n");
+}
+
+}  // namespace
+}  // namespace korvelan
