@@ -197,6 +197,8 @@ void TMainForm::Revert1Click() {
 }
 
 void TMainForm::Plots1Click() {
+    // The world as it stands is the plots' first point.
+    if (!State().world.ImageMode) SampleIfNew(State().world.StepCount);
     if (!lab_->plotWindow) lab_->plotWindow = new TPlotWindow(lab_->plots, this);
     lab_->plotWindow->show();
     lab_->plotWindow->raise();

@@ -48,7 +48,7 @@ TPlotWindow::TPlotWindow(const LivePlots& plots, QWidget* parent)
     BuildMenu();
     BuildCharts();
     Relayout();
-    resize(760, 600);
+    resize(760, 720);
 
     refreshTimer_ = new QTimer(this);
     refreshTimer_->setInterval(kRefreshMs);
@@ -171,8 +171,10 @@ void TPlotWindow::RefreshChart(int quantity) {
     const double last = points.empty() ? 1 : static_cast<double>(points.back().pass);
     const auto [left, right] = first == last ? Padded(first, last) : std::pair{first, last};
     c.x->setRange(left, right);
+    c.x->applyNiceNumbers();
     const auto [bottom, top] = line.isEmpty() ? std::pair{0.0, 1.0} : Padded(low, high);
     c.y->setRange(bottom, top);
+    c.y->applyNiceNumbers();
 }
 
 void TPlotWindow::SaveCsv1Click() {

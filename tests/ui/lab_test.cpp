@@ -334,7 +334,9 @@ TEST_F(LabTest, PlotsFollowTheRunAndSaveAsCsvAndPng) {
     // Pass 0, taken when the run started, and the last pass at least.
     EXPECT_GE(ChartPoints(plots, kKineticEnergy), 2);
     EXPECT_EQ(plots->Series(kPresent)->at(0), QPointF(0, 5));
-    EXPECT_EQ(plots->AxisX(kPresent)->max(), 5);
+    // The axes take in every pass.
+    EXPECT_LE(plots->AxisX(kPresent)->min(), 0);
+    EXPECT_GE(plots->AxisX(kPresent)->max(), 5);
 
     // A curve switched off leaves the window.
     plots->CurveItems[kCmSpeed]->trigger();
