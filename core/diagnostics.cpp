@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "core/number_text.h"
 #include "core/quiet_faults.h"
 
 namespace korvelan {
@@ -69,6 +70,26 @@ Diagnostics ComputeDiagnostics(const World& world) {
     }
     d.minDistance = std::sqrt(best);
     return d;
+}
+
+std::string DiagnosticsCsvRow(std::int64_t pass, const Diagnostics& d) {
+    std::string row = std::to_string(pass) + ',' + std::to_string(d.present);
+    const auto add = [&row](Extended80 value) { (row += ',') += FormatExact(value); };
+    add(d.kineticEnergy);
+    for (Extended80 p : d.momentum) add(p);
+    if (d.hasCentre) {
+        for (Extended80 c : d.centre) add(c);
+        add(d.gyrationRadius);
+    } else {
+        row += ",,,,";
+    }
+    if (d.hasPair) {
+        add(d.minDistance);
+        row += ',' + std::to_string(d.minPairI) + ',' + std::to_string(d.minPairJ);
+    } else {
+        row += ",,,";
+    }
+    return row;
 }
 
 }  // namespace korvelan

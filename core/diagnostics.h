@@ -2,6 +2,9 @@
 // closest approach of the present gravons.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "core/extended.h"
 #include "core/world.h"
 
@@ -32,5 +35,13 @@ struct Diagnostics {
 // and NaNs come out as the arithmetic gives them: this never throws, and
 // leaves the floating-point status flags as it found them.
 Diagnostics ComputeDiagnostics(const World& world);
+
+// The diagnostics as CSV: the header, and the row of one pass, numbers in
+// FormatExact. The centre and the gyration radius are empty fields without a
+// gravon, the smallest distance and its pair without two.
+inline constexpr const char* kDiagnosticsCsvHeader =
+    "pass,present,kinetic_energy,momentum_x,momentum_y,momentum_z,centre_x,centre_y,centre_z,"
+    "gyration_radius,min_distance,min_pair_i,min_pair_j";
+std::string DiagnosticsCsvRow(std::int64_t pass, const Diagnostics& d);
 
 }  // namespace korvelan

@@ -11,7 +11,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <vector>
 
 #include "core/diagnostics.h"
@@ -204,10 +203,10 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
     return options;
 }
 
-// A CSV file; write errors are collected and reported at the end.
+// Rows of the CSV file; write errors are collected and reported at the end.
 class CsvWriter {
 public:
-    bool open(const std::string& name, const char* header) {
+    bool open(const std::string& name, const char* header = "step,slot,A,B,X,Y,Z,V,U,W") {
         name_ = name;
         if (name == "-") {
             file_ = stdout;
@@ -222,8 +221,23 @@ public:
         std::fputc('\n', file_);
         return true;
     }
-    // Null when no file was asked for.
-    std::FILE* file() const { return file_; }
+    void line(const std::string& text) {
+        if (file_ == nullptr) return;
+        std::fputs(text.c_str(), file_);
+        std::fputc('\n', file_);
+    }
+    void rows(const World& world, std::int32_t step) {
+        if (file_ == nullptr) return;
+        for (GravonIndex k = 1; k <= GravonCount; ++k) {
+            if (world.Present[k] == 0) continue;
+            std::fprintf(file_, "%d,%d", step, k);
+            for (const SlotArray* array :
+                 {&world.A, &world.B, &world.X, &world.Y, &world.Z, &world.V, &world.U, &world.W}) {
+                std::fprintf(file_, ",%.21Lg", (*array)[k]);
+            }
+            std::fputc('\n', file_);
+        }
+    }
     // 0, or the errno of the first failed write.
     int close() {
         if (file_ == nullptr) return error_;
@@ -242,51 +256,6 @@ private:
     std::string name_;
     int error_ = 0;
 };
-
-// 21 significant digits recover every Extended80 exactly.
-void PutValue(std::FILE* file, Extended80 value) {
-    std::fprintf(file, ",%.21Lg", value);
-}
-
-// The trajectory: one row per present gravon.
-constexpr const char* kTrajectoryHeader = "step,slot,A,B,X,Y,Z,V,U,W";
-void TrajectoryRows(std::FILE* file, const World& world, std::int32_t step) {
-    if (file == nullptr) return;
-    for (GravonIndex k = 1; k <= GravonCount; ++k) {
-        if (world.Present[k] == 0) continue;
-        std::fprintf(file, "%d,%d", step, k);
-        for (const SlotArray* array :
-             {&world.A, &world.B, &world.X, &world.Y, &world.Z, &world.V, &world.U, &world.W}) {
-            PutValue(file, (*array)[k]);
-        }
-        std::fputc('\n', file);
-    }
-}
-
-// The diagnostics: one row per pass; the centre and the gyration radius need
-// one gravon, the smallest distance two, and are empty fields without.
-constexpr const char* kDiagnosticsHeader =
-    "pass,present,kinetic_energy,momentum_x,momentum_y,momentum_z,centre_x,centre_y,centre_z,"
-    "gyration_radius,min_distance,min_pair_i,min_pair_j";
-void DiagnosticsRow(std::FILE* file, const World& world, std::int32_t pass) {
-    if (file == nullptr) return;
-    const Diagnostics d = ComputeDiagnostics(world);
-    std::fprintf(file, "%d,%d", pass, d.present);
-    PutValue(file, d.kineticEnergy);
-    for (Extended80 p : d.momentum) PutValue(file, p);
-    if (d.hasCentre) {
-        for (Extended80 c : d.centre) PutValue(file, c);
-        PutValue(file, d.gyrationRadius);
-    } else {
-        std::fputs(",,,,", file);
-    }
-    if (d.hasPair) {
-        PutValue(file, d.minDistance);
-        std::fprintf(file, ",%d,%d\n", d.minPairI, d.minPairJ);
-    } else {
-        std::fputs(",,,\n", file);
-    }
-}
 
 // A bar on a terminal, shown once a run has taken longer than a moment.
 class Progress {
@@ -345,16 +314,24 @@ int Run(const Options& options) {
     UnpackWorld(record, world);
     if (options.dt) world.Dt = *options.dt;
 
-    CsvWriter csv, diagnostics;
-    for (auto [writer, name, header] :
-         {std::tuple{&csv, &options.csv, kTrajectoryHeader},
-          std::tuple{&diagnostics, &options.diagnostics, kDiagnosticsHeader}}) {
-        if (!name->empty() && !writer->open(*name, header)) {
-            Report(*name + ": " + IOErrorFromErrno(writer->close(), *name).what());
-            csv.close();
-            return kExitOutputFailed;
-        }
+    CsvWriter csv;
+    if (!options.csv.empty() && !csv.open(options.csv)) {
+        Report(options.csv + ": " + IOErrorFromErrno(csv.close(), options.csv).what());
+        return kExitOutputFailed;
     }
+    CsvWriter diagnostics;
+    if (!options.diagnostics.empty() &&
+        !diagnostics.open(options.diagnostics, kDiagnosticsCsvHeader)) {
+        Report(options.diagnostics + ": " +
+               IOErrorFromErrno(diagnostics.close(), options.diagnostics).what());
+        csv.close();
+        return kExitOutputFailed;
+    }
+    const auto diagnosticsRow = [&](std::int32_t pass) {
+        if (!options.diagnostics.empty()) {
+            diagnostics.line(DiagnosticsCsvRow(pass, ComputeDiagnostics(world)));
+        }
+    };
 
     PassSettings settings;
     settings.step = options.step;
@@ -362,17 +339,17 @@ int Run(const Options& options) {
 
     int status = kExitOk;
     std::int32_t count = 0;
-    const auto writeRows = [&] {
-        TrajectoryRows(csv.file(), world, count);
-        DiagnosticsRow(diagnostics.file(), world, count);
-    };
-    writeRows();
+    csv.rows(world, count);
+    diagnosticsRow(count);
     {
         Progress progress(options.steps);
         try {
             while (count < options.steps && !g_interrupted) {
                 RunPass(world, settings, count);
-                if (count % options.every == 0) writeRows();
+                if (count % options.every == 0) {
+                    csv.rows(world, count);
+                    diagnosticsRow(count);
+                }
                 progress.update(count);
             }
         } catch (const ArithmeticFault& fault) {

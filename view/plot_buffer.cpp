@@ -2,10 +2,10 @@
 #include "view/plot_buffer.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "core/diagnostics.h"
+#include "core/number_text.h"
 #include "core/quiet_faults.h"
 
 namespace korvelan {
@@ -123,18 +123,12 @@ std::string LivePlots::Csv() const {
     passes.erase(std::unique(passes.begin(), passes.end()), passes.end());
 
     std::array<std::size_t, kPlotQuantityCount> next{};
-    char number[64];
     for (std::int64_t pass : passes) {
         csv += std::to_string(pass);
         for (int q = 0; q < kPlotQuantityCount; ++q) {
             csv += ',';
             if (next[q] < points[q].size() && points[q][next[q]].pass == pass) {
-                // Not printf: the program runs in the user's locale, the file does not.
-                const auto end =
-                    std::to_chars(number, number + sizeof number, points[q][next[q]].value,
-                                  std::chars_format::general, 21)
-                        .ptr;
-                csv.append(number, end);
+                csv += FormatExact(points[q][next[q]].value);
                 ++next[q];
             }
         }
