@@ -93,9 +93,11 @@ ForceLaw LawNamed(std::string_view name) {
     throw UsageError{"unknown force formula '" + std::string(name) + "' (E, PE or PES)"};
 }
 
-// True when both names lead to one file, or would once it is created.
+// True when both names lead to one file, or would once it is created;
+// standard output ("-") is one file.
 bool SameFile(const std::string& a, const std::string& b) {
     namespace fs = std::filesystem;
+    if (a == b) return true;
     std::error_code error;
     if (fs::equivalent(a, b, error)) return true;
     const fs::path pa = fs::weakly_canonical(a, error);
@@ -104,33 +106,27 @@ bool SameFile(const std::string& a, const std::string& b) {
     return !error && pa == pb;
 }
 
-// An output option must not name a world file: it would overwrite IN, or OUT
-// would overwrite it. At most one output goes to standard output, or their
-// lines would mix.
-void CheckOutputs(const Options& options) {
-    const struct {
-        const char* option;
-        const std::string& name;
-    } outputs[] = {
-        {"--diagnostics", options.diagnostics},
+// The files an option writes, besides OUT.
+std::vector<std::pair<std::string, const std::string*>> OutputOptions(const Options& options) {
+    return {
+        {"--diagnostics", &options.diagnostics},
     };
-    const char* toStdout = options.csv == "-" ? "--csv" : nullptr;
-    for (const auto& output : outputs) {
-        if (output.name.empty()) continue;
-        if (output.name == "-") {
-            if (toStdout) {
-                throw UsageError{std::string(toStdout) + " and " + output.option +
-                                 " cannot both write to standard output"};
-            }
-            toStdout = output.option;
-            continue;
-        }
-        for (const std::string* world : {&options.in, &options.out}) {
-            if (!world->empty() && SameFile(output.name, *world)) {
-                throw UsageError{std::string(output.option) + " names the world file '" + *world +
-                                 "'"};
+}
+
+// An output option naming IN or OUT would write its text over a world, and
+// two naming one file (standard output too) would mix their texts.
+void CheckOutputsApart(const Options& options) {
+    std::vector<std::pair<std::string, const std::string*>> taken = {{"IN", &options.in}};
+    if (!options.out.empty()) taken.emplace_back("OUT", &options.out);
+    if (!options.csv.empty()) taken.emplace_back("'--csv'", &options.csv);
+    for (const auto& [option, name] : OutputOptions(options)) {
+        if (name->empty()) continue;
+        for (const auto& [other, otherName] : taken) {
+            if (SameFile(*name, *otherName)) {
+                throw UsageError{"'" + option + "' names the same file as " + other};
             }
         }
+        taken.emplace_back("'" + option + "'", name);
     }
 }
 
@@ -183,6 +179,9 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
             options.csv = needValue();
         } else if (arg == "--diagnostics") {
             options.diagnostics = needValue();
+            if (options.diagnostics.empty()) {
+                throw UsageError{"option '--diagnostics' needs a file name"};
+            }
         } else if (arg == "--every") {
             options.every = CountOfAtLeast(needValue(), 1);
         } else if (arg == "--listing") {
@@ -199,7 +198,7 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
     if (files.size() > 2) throw UsageError{"too many file names"};
     options.in = files[0];
     if (files.size() == 2) options.out = files[1];
-    CheckOutputs(options);
+    CheckOutputsApart(options);
     return options;
 }
 
