@@ -5,15 +5,13 @@
 
 #include <QActionGroup>
 #include <QChartView>
-#include <QFile>
 #include <QImage>
 #include <QLineSeries>
 #include <QProcess>
 #include <QValueAxis>
 #include <QWheelEvent>
 #include <chrono>
-#include <cmath>
-#include <limits>
+#include <filesystem>
 
 #include "documents/file_io.h"
 #include "ui/mainform_widgets.h"
