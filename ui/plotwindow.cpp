@@ -26,15 +26,44 @@ namespace {
 // the curves live and the run loop at full pace.
 constexpr int kRefreshMs = 200;
 
-// Limits of an axis with a little room around the data; a flat curve gets
-// room of its own size, or of 1 at zero.
-std::pair<double, double> Padded(double low, double high) {
+// Axis limits on round numbers (1, 2 or 5 times a power of ten) around
+// [low, high], four to ten steps apart, and the tick count that marks each.
+// A single value gets room of its own size, or of 1 at zero.
+struct AxisLimits {
+    double low, high;
+    int ticks;
+};
+AxisLimits RoundLimits(double low, double high) {
     if (low == high) {
         const double room = low == 0 ? 1 : std::abs(low) / 10;
-        return {low - room, high + room};
+        low -= room;
+        high += room;
     }
-    const double room = (high - low) / 20;
-    return {low - room, high + room};
+    const double rough = (high - low) / 4;
+    if (!std::isfinite(rough) || rough <= 0) return {low, high, 5};
+    const double magnitude = std::pow(10.0, std::floor(std::log10(rough)));
+    double step = 10 * magnitude;
+    for (const double m : {1.0, 2.0, 5.0}) {
+        if (m * magnitude >= rough) {
+            step = m * magnitude;
+            break;
+        }
+    }
+    const double first = std::floor(low / step) * step, last = std::ceil(high / step) * step;
+    return {first, last, static_cast<int>(std::lround((last - first) / step)) + 1};
+}
+
+// Every change of an axis lays its chart out anew, which costs more than
+// drawing the line: an axis stays as it is while the data lie inside it and
+// fill a quarter of it at least. The pass axis leaves room for the passes to come.
+void Fit(QValueAxis* axis, double low, double high, bool growing) {
+    const double min = axis->min(), max = axis->max();
+    if (low >= min && high <= max && 4 * (high - low) >= max - min && high > low) return;
+    if (growing) high = low + 1.5 * (high - low);
+    const AxisLimits limits = RoundLimits(low, high);
+    if (limits.low == min && limits.high == max) return;
+    axis->setRange(limits.low, limits.high);
+    axis->setTickCount(limits.ticks);
 }
 
 }  // namespace
@@ -166,15 +195,10 @@ void TPlotWindow::RefreshChart(int quantity) {
         line.append(QPointF(static_cast<double>(p.pass), value));
     }
     c.series->replace(line);
-    // The passes fill the width; a single one sits in the middle.
-    const double first = points.empty() ? 0 : static_cast<double>(points.front().pass);
-    const double last = points.empty() ? 1 : static_cast<double>(points.back().pass);
-    const auto [left, right] = first == last ? Padded(first, last) : std::pair{first, last};
-    c.x->setRange(left, right);
-    c.x->applyNiceNumbers();
-    const auto [bottom, top] = line.isEmpty() ? std::pair{0.0, 1.0} : Padded(low, high);
-    c.y->setRange(bottom, top);
-    c.y->applyNiceNumbers();
+    if (points.empty()) return;
+    Fit(c.x, static_cast<double>(points.front().pass), static_cast<double>(points.back().pass),
+        true);
+    if (!line.isEmpty()) Fit(c.y, low, high, false);
 }
 
 void TPlotWindow::SaveCsv1Click() {
