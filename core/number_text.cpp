@@ -3,6 +3,7 @@
 #include <locale.h>
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -88,6 +89,13 @@ std::string FormatGeneral(Extended80 value, char decimalSeparator) {
     text += 'E';
     text += std::to_string(exponent10);
     return text;
+}
+
+std::string FormatExact(Extended80 value) {
+    char text[64];
+    const auto end =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::general, 21).ptr;
+    return std::string(text, end);
 }
 
 Extended80 ParseFloat(std::string_view text, char decimalSeparator) {

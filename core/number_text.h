@@ -15,6 +15,11 @@ namespace korvelan {
 // Infinities are "INF" / "-INF", not-a-number values "NAN".
 std::string FormatGeneral(Extended80 value, char decimalSeparator = '.');
 
+// For files that programs read back: 21 significant digits, '.', whatever the
+// locale, "inf", "-inf" and "nan" as printf writes them. Parsed again (strtold
+// in the C locale) it gives the very same value.
+std::string FormatExact(Extended80 value);
+
 // Converts a text with the given decimal separator, correctly rounded to the
 // nearest Extended80. Leading and trailing blanks are allowed, as are a sign
 // and an exponent (E or e). Throws ConversionError

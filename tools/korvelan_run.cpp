@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/diagnostics.h"
 #include "core/failure.h"
 #include "core/number_text.h"
 #include "core/step.h"
@@ -38,7 +39,7 @@ constexpr const char* kUsage =
     "Usage: korvelan-run [OPTION]... IN.gwo [OUT.gwo]\n"
     "Runs the world of IN.gwo for a number of passes of the run loop and writes\n"
     "the world after the last pass to OUT.gwo. OUT.gwo is optional: without it,\n"
-    "--csv or --listing the run writes nothing.\n"
+    "--csv, --diagnostics or --listing the run writes nothing.\n"
     "\n"
     "  --steps N      passes to run (default 1)\n"
     "  --law LAW      force formula: E, PE or PES (default PE)\n"
@@ -49,7 +50,12 @@ constexpr const char* kUsage =
     "  --csv FILE     write step,slot,A,B,X,Y,Z,V,U,W of every present gravon at\n"
     "                 step 0 and every K-th step ('-' for standard output); FILE\n"
     "                 must not name IN or OUT\n"
-    "  --every K      the K of --csv (default 1)\n"
+    "  --diagnostics FILE\n"
+    "                 write pass,present,kinetic_energy,momentum_x..z,centre_x..z,\n"
+    "                 gyration_radius,min_distance,min_pair_i,min_pair_j at pass 0\n"
+    "                 and every K-th pass ('-' for standard output); FILE must not\n"
+    "                 name IN, OUT or the --csv file\n"
+    "  --every K      the K of --csv and --diagnostics (default 1)\n"
     "  --listing      print the listing grid after the run, cells separated by tabs\n"
     "  --velocities   the listing shows velocities instead of positions\n"
     "  --help         show this text\n"
@@ -74,6 +80,7 @@ struct Options {
     StepSettings step;  // the main window's start state: PE, Blockade on, Cool off
     std::optional<Extended80> dt;
     std::string csv;
+    std::string diagnostics;
     std::int32_t every = 1;
     bool listing = false;
     bool velocities = false;
@@ -105,6 +112,7 @@ ForceLaw LawNamed(std::string_view name) {
 std::vector<std::pair<std::string, const std::string*>> OutputOptions(const Options& options) {
     return {
         {"--csv", &options.csv},
+        {"--diagnostics", &options.diagnostics},
     };
 }
 
@@ -172,6 +180,11 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
         } else if (arg == "--csv") {
             options.csv = needValue();
             if (options.csv.empty()) throw UsageError{"option '--csv' needs a file name"};
+        } else if (arg == "--diagnostics") {
+            options.diagnostics = needValue();
+            if (options.diagnostics.empty()) {
+                throw UsageError{"option '--diagnostics' needs a file name"};
+            }
         } else if (arg == "--every") {
             options.every = CountOfAtLeast(needValue(), 1);
         } else if (arg == "--listing") {
@@ -199,7 +212,7 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
 class CsvWriter {
 public:
     // Throws IOError.
-    void open(const std::string& name) {
+    void open(const std::string& name, const char* header = "step,slot,A,B,X,Y,Z,V,U,W") {
         name_ = name == "-" ? "standard output" : name;
         if (name == "-") {
             file_ = stdout;
@@ -209,7 +222,14 @@ public:
             if (file_ == nullptr) throw IOErrorFromErrno(errno);
             fd.release();
         }
-        std::fputs("step,slot,A,B,X,Y,Z,V,U,W\n", file_);
+        std::fputs(header, file_);
+        std::fputc('\n', file_);
+        NoteError();
+    }
+    void line(const std::string& text) {
+        if (file_ == nullptr) return;
+        std::fputs(text.c_str(), file_);
+        std::fputc('\n', file_);
         NoteError();
     }
     void rows(const World& world, std::int32_t step) {
@@ -318,19 +338,37 @@ int Run(const Options& options) {
     UnpackWorld(record, world);
     if (options.dt) world.Dt = *options.dt;
     // Said before the run, so that a long run nobody will see can be stopped.
-    if (options.out.empty() && options.csv.empty() && !options.listing) {
-        Report("no OUT.gwo, --csv or --listing given: the run writes nothing");
+    if (options.out.empty() && options.csv.empty() && options.diagnostics.empty() &&
+        !options.listing) {
+        Report("no OUT.gwo, --csv, --diagnostics or --listing given: the run writes nothing");
     }
 
     CsvWriter csv;
-    if (!options.csv.empty()) {
+    CsvWriter diagnostics;
+    const struct {
+        CsvWriter& writer;
+        const std::string& name;
+        const char* header;
+    } writers[] = {
+        {csv, options.csv, "step,slot,A,B,X,Y,Z,V,U,W"},
+        {diagnostics, options.diagnostics, kDiagnosticsCsvHeader},
+    };
+    for (const auto& w : writers) {
+        if (w.name.empty()) continue;
         try {
-            csv.open(options.csv);
+            w.writer.open(w.name, w.header);
         } catch (const IOError& e) {
-            Report(options.csv + ": " + e.what());
+            Report(w.name + ": " + e.what());
+            for (const auto& other : writers) other.writer.close();
             return kExitOutputFailed;
         }
     }
+    const auto writeRows = [&](std::int32_t pass) {
+        csv.rows(world, pass);
+        if (!options.diagnostics.empty()) {
+            diagnostics.line(DiagnosticsCsvRow(pass, ComputeDiagnostics(world)));
+        }
+    };
 
     PassSettings settings;
     settings.step = options.step;
@@ -338,13 +376,14 @@ int Run(const Options& options) {
 
     int status = kExitOk;
     std::int32_t count = 0;
-    csv.rows(world, count);
+    writeRows(count);
     {
         Progress progress(options.steps);
         try {
-            while (count < options.steps && !g_signal && !csv.failed()) {
+            while (count < options.steps && !g_signal && !csv.failed() &&
+                   !diagnostics.failed()) {
                 RunPass(world, settings, count);
-                if (count % options.every == 0) csv.rows(world, count);
+                if (count % options.every == 0) writeRows(count);
                 progress.update(count);
             }
         } catch (const ArithmeticFault& fault) {
@@ -365,9 +404,11 @@ int Run(const Options& options) {
 
     // A failed output wins over every other status: the caller must not take
     // what it has for the whole result.
-    if (const int err = csv.close(); err != 0) {
-        Report(csv.name() + ": " + IOErrorFromErrno(err).what());
-        status = kExitOutputFailed;
+    for (CsvWriter* writer : {&csv, &diagnostics}) {
+        if (const int err = writer->close(); err != 0) {
+            Report(writer->name() + ": " + IOErrorFromErrno(err).what());
+            status = kExitOutputFailed;
+        }
     }
     if (!options.out.empty()) {
         PackWorld(world, record);

@@ -2,6 +2,7 @@
 #include "ui/dialogs.h"
 
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QStringList>
@@ -19,7 +20,7 @@ const QString kErrorTitle = QStringLiteral("Mivoret");
 const QString kConfirmTitle = QStringLiteral("Confirm");
 
 QString RunFileDialog(QWidget* parent, const QString& filter, const QString& defaultSuffix,
-                      QFileDialog::AcceptMode mode) {
+                      QFileDialog::AcceptMode mode, bool confirmOverwrite = false) {
     QFileDialog dialog(parent);
     dialog.setAcceptMode(mode);
     // A typed name of a missing file is returned too; the caller reports it.
@@ -27,7 +28,7 @@ QString RunFileDialog(QWidget* parent, const QString& filter, const QString& def
     dialog.setNameFilters(QtFileFilters(filter));
     dialog.setDefaultSuffix(defaultSuffix);
     // Replacing an existing world is part of saving; nothing asks first.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !confirmOverwrite);
     if (dialog.exec() != QDialog::Accepted) return {};
     const QStringList files = dialog.selectedFiles();
     return files.isEmpty() ? QString() : files.first();
@@ -61,6 +62,19 @@ QString Dialogs::openFileName(QWidget* parent, const QString& filter,
 QString Dialogs::saveFileName(QWidget* parent, const QString& filter,
                               const QString& defaultSuffix) {
     return RunFileDialog(parent, filter, defaultSuffix, QFileDialog::AcceptSave);
+}
+
+QString Dialogs::exportFileName(QWidget* parent, const QString& filter,
+                                const QString& defaultSuffix) {
+    return RunFileDialog(parent, filter, defaultSuffix, QFileDialog::AcceptSave, true);
+}
+
+std::optional<QString> Dialogs::askText(QWidget* parent, const QString& title, const QString& label,
+                                        const QString& text) {
+    bool ok = false;
+    QString answer = QInputDialog::getText(parent, title, label, QLineEdit::Normal, text, &ok);
+    if (!ok) return std::nullopt;
+    return answer;
 }
 
 void Dialogs::error(QWidget* parent, const QString& text) {

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class QWidget;
 
@@ -18,6 +19,12 @@ public:
                                  const QString& defaultSuffix);
     virtual QString saveFileName(QWidget* parent, const QString& filter,
                                  const QString& defaultSuffix);
+    // A save dialog for a file that is not a world: it asks before replacing one.
+    virtual QString exportFileName(QWidget* parent, const QString& filter,
+                                   const QString& defaultSuffix);
+    // One line of text, `text` proposed; nullopt: the user cancelled.
+    virtual std::optional<QString> askText(QWidget* parent, const QString& title,
+                                           const QString& label, const QString& text);
     // The "Mivoret" error box.
     virtual void error(QWidget* parent, const QString& text);
     virtual void information(QWidget* parent, const QString& text);

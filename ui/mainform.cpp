@@ -28,6 +28,7 @@
 #include "ui/fonts.h"
 #include "ui/icon.h"
 #include "ui/image_canvas.h"
+#include "ui/mainform_lab.h"
 #include "ui/mainform_widgets.h"
 #include "ui/numeric_key_filter.h"
 
@@ -81,7 +82,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QPoint
 
 }  // namespace
 
-TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
+TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), lab_(std::make_unique<Lab>()) {
     setObjectName("MainForm");
     setWindowTitle("Korvelan");
     setWindowIcon(KorvelanIcon());
@@ -94,6 +95,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     BuildTopControls();
     BuildBottomPanel();
     BuildMenu();
+    BuildLab();
 
     Timer = new QTimer(this);
     Timer->setObjectName("Timer");
@@ -408,6 +410,9 @@ void TMainForm::ConnectHandlers() {
     connect(DaoStop, &QToolButton::clicked, this, on(&TMainForm::DaoStopClick));
     connect(DaoBack, &QToolButton::clicked, this, on(&TMainForm::DaoBackClick));
     connect(DaoForvard, &QToolButton::clicked, this, on(&TMainForm::DaoForvardClick));
+    for (const auto& [action, handler] : LabCommands()) {
+        connect(action, &QAction::triggered, this, on(handler));
+    }
 
     // Go is the window's default button while stopped (Enter) and its cancel
     // button while running (Escape). Enter on a focused push button presses
@@ -476,6 +481,9 @@ bool TMainForm::IsMenuShortcut(const QKeyEvent& key) const {
         New1,   Open1, Save1, Exit1, Daons1,  ShowSpin, ShowNumbersOfPoints, MoveToCenter, Left1,
         Right1, Up1,   Down1, Help1, RusHelp, PolHelp};
     for (const QAction* action : commands) {
+        if (action->isEnabled() && action->shortcut() == pressed) return true;
+    }
+    for (const auto& [action, handler] : LabCommands()) {
         if (action->isEnabled() && action->shortcut() == pressed) return true;
     }
     return false;

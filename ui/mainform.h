@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/step.h"
 #include "documents/world_record.h"
@@ -36,6 +38,7 @@ class TClickLabel;
 class TClientArea;
 class TPanel;
 class TShape;
+class TPlotWindow;
 class TStringGrid;
 
 class TMainForm : public QMainWindow {
@@ -124,6 +127,24 @@ public:
     QAction* PolHelp;
     QAction* About1;
 
+    // The laboratory (mainform_lab.cpp): File > Export Image... and Revert;
+    // View > Plots, Trails and Reset View; the Run menu.
+    QAction* ExportImage1;
+    QAction* Revert1;
+    QAction* Plots1;
+    QAction* Trails1;
+    QAction* ResetView1;
+    QMenu* Run1;
+    QAction* SinglePass1;
+    QAction* RunPasses1;
+    QMenu* Speed1;
+    QAction* FullSpeed1;
+    QAction* Speed1000;
+    QAction* Speed100;
+    QAction* Speed10;
+    // The plot window, once View > Plots has opened it.
+    TPlotWindow* PlotWindow() const;
+
     // The filters and default extension of the two file dialogs of the window.
     static constexpr const char* kOpenFilter = "Taons files (*.gwo)|*.gwo";
     static constexpr const char* kSaveFilter = "Taons files (*gwo)|*.gwo";
@@ -168,6 +189,10 @@ public:
     // The text of a listing cell (column 0..5, row 0..48).
     QString ListingCell(int col, int row) const;
 
+    // Mouse wheel steps over the view: positive zooms in, as many zoom button
+    // presses.
+    void FormMouseWheel(int steps);
+
 public slots:
     void FormCreate();
     void FormPaint();
@@ -211,6 +236,16 @@ public slots:
     void Daons1Click();
     void New1Click();
 
+    // The laboratory.
+    void ExportImage1Click();
+    void Revert1Click();
+    void Plots1Click();
+    void Trails1Click();
+    void ResetView1Click();
+    void SinglePass1Click();
+    void RunPasses1Click();
+    void SpeedClick();
+
     // Help and About.
     void Help1Click();
     void RusHelpClick();
@@ -245,6 +280,25 @@ private:
     void SetNull00Caption(const QString& caption);
     void RunLoop(std::int32_t count);
     void ShowLiveCm();
+    // One pass of the run loop, event processing not included.
+    void MakePass(std::int32_t& count);
+
+    // The laboratory's share of the window (mainform_lab.cpp).
+    void BuildLab();
+    // The lab's menu commands with their handlers, for ConnectHandlers.
+    std::vector<std::pair<QAction*, void (TMainForm::*)()>> LabCommands() const;
+    // The world was replaced (Open, New, Taons, Spiral): trails and plots start anew.
+    void WorldReplaced();
+    // After the step of a pass: the trails and, at screen rate, the plots.
+    void PassStepped(std::int32_t count);
+    // The plots take the world at this pass unless they have it already.
+    void SampleIfNew(std::int32_t count);
+    // A run loop begins: its pace starts now. Returns the count Run Passes
+    // gave it, 0 when it runs until Stop.
+    std::int32_t BeginRun();
+    // The Speed menu's wait before the next pass, handling events meanwhile;
+    // at once at full speed or when the run was stopped.
+    void WaitForNextPass();
     void AfterHandler();
     // The key is the shortcut of one of the window's enabled menu commands.
     bool IsMenuShortcut(const class QKeyEvent& key) const;
@@ -274,6 +328,9 @@ private:
     int runDepth_ = 0;
     // Exit or the close box was used during a run: the program ends when the run does.
     bool quitRequested_ = false;
+
+    struct Lab;
+    std::unique_ptr<Lab> lab_;  // made with the window (mainform_lab.h)
 };
 
 }  // namespace korvelan

@@ -56,6 +56,7 @@ void TMainForm::OpenFile(const QString& name) {
     state.names.StartName = state.names.DocumentName;
     WriteStartFile(state.names.StartName);
     LoadWorld(RecordBuffer());
+    WorldReplaced();
     state.world.StepCount = 0;
     LTime->setText("0");
     DrawWorld();
@@ -126,6 +127,7 @@ void TMainForm::Spiral1Click() {
     World& world = State().world;
     world.ImageMode = true;
     BuildFigure(world);
+    WorldReplaced();
     Go->setEnabled(false);
     Null00->setEnabled(false);
     DrawImage();
@@ -137,6 +139,7 @@ void TMainForm::Daons1Click() {
     world.ImageMode = false;
     Go->setEnabled(true);
     Null00->setEnabled(true);
+    WorldReplaced();
 
     std::string startName;
     if (!ReadStartFile(startName)) {
@@ -172,6 +175,7 @@ void TMainForm::Daons1Click() {
 
 void TMainForm::New1Click() {
     if (EditDlg->exec() != QDialog::Accepted) return;
+    WorldReplaced();
     ProgramState& state = State();
     state.world.ImageMode = false;
     Go->setEnabled(true);

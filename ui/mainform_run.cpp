@@ -62,16 +62,30 @@ void TMainForm::RunLoop(std::int32_t count) {
     } depth(runDepth_);
 
     World& world = State().world;
+    std::int32_t passesLeft = BeginRun();  // Run Passes; 0: until Stop
+    SampleIfNew(count);
     for (;;) {
-        RunPass(world, CurrentPassSettings(), count);
-        ShowLiveCm();
-        if (world.ShowTime) LTime->setText(QString::number(count));
-        DrawWorld();
-        if (ShowList->isChecked()) FillListing();
+        MakePass(count);
+        // The count is done: the run stops by itself as Stop stops it.
+        if (passesLeft > 0 && --passesLeft == 0 && !world.Stopped) GoClick();
         if (onPassDone) onPassDone();
         QCoreApplication::processEvents();
-        if (world.Stopped) return;
+        WaitForNextPass();
+        if (world.Stopped) {
+            SampleIfNew(count);
+            return;
+        }
     }
+}
+
+void TMainForm::MakePass(std::int32_t& count) {
+    World& world = State().world;
+    RunPass(world, CurrentPassSettings(), count);
+    PassStepped(count);
+    ShowLiveCm();
+    if (world.ShowTime) LTime->setText(QString::number(count));
+    DrawWorld();
+    if (ShowList->isChecked()) FillListing();
 }
 
 void TMainForm::ShowLiveCm() {

@@ -2,6 +2,9 @@
 #include "view/controls.h"
 
 #include <cstdint>
+#include <cstring>
+
+#include "figures/figures.h"
 
 namespace korvelan {
 
@@ -155,6 +158,24 @@ void MoveToCenter(World& world, ViewState& view, Canvas& canvas, const ViewArea&
     view.OffsetX = 0;
     view.OffsetY = 0;
     RedrawView(world, view, canvas, area, stopCm);
+}
+
+void ResetViewState(World& world, ViewState& view) {
+    const ViewState start;
+    view.TurnTheta = start.TurnTheta;
+    view.TurnPsi = start.TurnPsi;
+    view.TurnPhi = start.TurnPhi;
+    view.ViewTheta = start.ViewTheta;
+    view.ViewPsi = start.ViewPsi;
+    view.ViewPhi = start.ViewPhi;
+    std::memcpy(view.RotationMatrix, start.RotationMatrix, sizeof view.RotationMatrix);
+    view.Scale = start.Scale;
+    view.OffsetX = start.OffsetX;
+    view.OffsetY = start.OffsetY;
+    view.TurnStep = start.TurnStep;
+    view.ZoomStep = start.ZoomStep;
+    view.PanStep = start.PanStep;
+    if (world.ImageMode) BuildFigure(world);
 }
 
 void ToggleNumbers(World& world, ViewState& view, Canvas& canvas, const ViewArea& area,

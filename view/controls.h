@@ -32,6 +32,11 @@ void MouseUp(World& world, ViewState& view, Canvas& canvas, const ViewArea& area
 void Pan(PanDirection direction, World&, ViewState&, Canvas&, const ViewArea&, bool stopCm);
 void MoveToCenter(World&, ViewState&, Canvas&, const ViewArea&, bool stopCm);
 
+// Reset View: the increments, the angles, the matrix, the scale, the offsets
+// and the steps back to their start-up values; in image mode the picture is
+// built anew, since its orientation lives in its points. No redraw.
+void ResetViewState(World& world, ViewState& view);
+
 // Show Numbers of Points: toggles NumbersOn, then redraws.
 void ToggleNumbers(World&, ViewState&, Canvas&, const ViewArea&, bool stopCm);
 // The timer: redraws while SpinOn, otherwise does nothing.

@@ -5,9 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include "core/quiet_faults.h"
 #include "figures/figures.h"
 #include "view/projection.h"
-#include "view/quiet_faults.h"
+#include "view/trails.h"
 
 namespace korvelan {
 
@@ -150,6 +151,7 @@ void DrawWorld(const World& world, ViewState& view, Canvas& canvas, const ViewAr
     if (stopCm) view.CmScreenX = view.CmScreenY = 0;
 
     ClearView(canvas, area);
+    if (view.TrailsShown) view.TrailsShown->Draw(world, view, canvas, area);
     for (int k = 1; k <= GravonCount; ++k) {
         if (world.Present[k] && view.ScreenDrawable[k]) {
             DrawSquare(canvas, view.ScreenX[k], view.ScreenY[k], kLime);

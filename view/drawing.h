@@ -28,7 +28,8 @@ void DrawLine(Canvas& canvas, const ViewArea& clip, int x0, int y0, int x1, int 
 // clears the view, draws lime 2x2 squares, the white Cm mark, the slot
 // numbers when NumbersOn, and "Cm". A point whose projection is not drawable
 // is left out; an undefined Cm mean leaves the mark where it was. The drawing
-// leaves the floating-point status flags as it found them.
+// leaves the floating-point status flags as it found them. The trails the
+// view shows (TrailsShown) go under the squares.
 void DrawWorld(const World& world, ViewState& view, Canvas& canvas, const ViewArea& area,
                bool stopCm);
 

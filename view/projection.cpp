@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "view/quiet_faults.h"
+#include "core/quiet_faults.h"
 
 namespace korvelan {
 

@@ -8,6 +8,8 @@
 
 namespace korvelan {
 
+class Trails;
+
 struct ViewState {
     Extended80 TurnTheta = 0, TurnPsi = 0, TurnPhi = 0;  // pending increments (radians)
     Extended80 ViewTheta = 0, ViewPsi = 0, ViewPhi = 0;  // accumulated world-view angles
@@ -28,6 +30,8 @@ struct ViewState {
     // such a point is not drawn and keeps its earlier ScreenX/ScreenY.
     bool ScreenDrawable[GravonCount + 1]{};
     std::int32_t CmScreenX = 0, CmScreenY = 0;
+    // While set, the world drawing draws these trails under the squares.
+    Trails* TrailsShown = nullptr;
 };
 
 }  // namespace korvelan

@@ -2,11 +2,13 @@
 // against the engine's steps per second, for each law, with "Show Listing" off
 // and on. The window runs offscreen; each pass draws its image and, with the
 // listing on, rewrites all its cells. After the usual output a table gives the
-// window's rate as a share of the engine's.
+// window's rate as a share of the engine's, and the rate with the live plots
+// open (PE, listing off) as a share of the rate without them.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/window/bench_window --benchmark_repetitions=3
 #include <benchmark/benchmark.h>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -24,6 +26,7 @@
 #include "documents/world_record.h"
 #include "ui/application.h"
 #include "ui/mainform.h"
+#include "ui/plotwindow.h"
 #include "ui/program_state.h"
 
 namespace {
@@ -51,9 +54,10 @@ void BM_Engine(benchmark::State& state, ForceLaw law) {
 }
 
 // The program as the user starts it, on a start file naming the full world,
-// with the law chosen and Blockade off. Each benchmark iteration is one pass
-// of the run loop, event processing included.
-void BM_Window(benchmark::State& state, ForceLaw law, bool listing) {
+// with the law chosen and Blockade off, and the plot window open when asked.
+// Each benchmark iteration is one pass of the run loop, event processing
+// (the plots' redrawing among it) included.
+void BM_Window(benchmark::State& state, ForceLaw law, bool listing, bool plots) {
     QTemporaryDir folder;
     ::setenv("XDG_STATE_HOME", folder.filePath("state").toUtf8().constData(), 1);
     const std::string worldFile = folder.filePath("full.gwo").toStdString();
@@ -75,6 +79,13 @@ void BM_Window(benchmark::State& state, ForceLaw law, bool listing) {
     radio->setChecked(true);
     form.Blockade->setChecked(false);
     form.ShowList->setChecked(listing);
+    if (plots) {
+        form.Plots1->trigger();
+        if (!QTest::qWaitForWindowExposed(form.PlotWindow())) {
+            state.SkipWithError("the plot window was not shown");
+            return;
+        }
+    }
 
     form.onPassDone = [&] {
         if (!state.KeepRunning()) form.Go->click();  // Stop: the loop ends after this pass
@@ -102,6 +113,14 @@ public:
             std::printf("%-5s %7.0f us %13.0f us %12.0f us %13.0f%% %13.0f%%\n", name.c_str(),
                         engine, plain, listing, 100 * engine / plain, 100 * engine / listing);
         }
+        const double closed = Best("Window/PE/nolist");
+        const double open = Best("Window/PE/nolist/plots");
+        if (closed != 0 && open != 0) {
+            std::printf(
+                "\nPE, listing off: %.0f us a pass with the plots closed, %.0f us open: "
+                "open/closed rate %.0f%%\n",
+                closed, open, 100 * closed / open);
+        }
     }
 };
 
@@ -114,11 +133,15 @@ int main(int argc, char** argv) {
         const std::string name = LawName(law);
         benchmark::RegisterBenchmark(("Engine/" + name).c_str(), BM_Engine, law)
             ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("Window/" + name + "/nolist").c_str(), BM_Window, law, false)
+        benchmark::RegisterBenchmark(("Window/" + name + "/nolist").c_str(), BM_Window, law, false,
+                                     false)
             ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("Window/" + name + "/listing").c_str(), BM_Window, law, true)
+        benchmark::RegisterBenchmark(("Window/" + name + "/listing").c_str(), BM_Window, law, true,
+                                     false)
             ->Unit(benchmark::kMicrosecond);
     }
+    benchmark::RegisterBenchmark("Window/PE/nolist/plots", BM_Window, ForceLaw::PE, false, true)
+        ->Unit(benchmark::kMicrosecond);
     RatioReporter reporter;
     return korvelan::bench::RunBenchmarks(argc, argv, reporter);
 }

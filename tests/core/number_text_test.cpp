@@ -116,5 +116,31 @@ TEST(ParseInteger, ReadsAndRejects) {
     }
 }
 
+// What the CSV files hold reads back as the very value, in any locale.
+TEST(FormatExact, ReadsBackExactly) {
+    const Extended80 inf = std::numeric_limits<Extended80>::infinity();
+    const struct {
+        Extended80 value;
+        const char* text;  // nullptr: only the round trip is checked
+    } cases[] = {
+        {2, "2"},
+        {-0.5L, "-0.5"},
+        {0.1L, "0.100000000000000000001"},
+        {inf, "inf"},
+        {-inf, "-inf"},
+        {1e-4000L, nullptr},
+        {std::nextafter(1.0L, 2.0L), nullptr},
+        {std::numeric_limits<Extended80>::max(), nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::string text = FormatExact(c.value);
+        if (c.text) {
+            EXPECT_EQ(text, c.text);
+        }
+        EXPECT_EQ(std::strtold(text.c_str(), nullptr), c.value) << text;
+    }
+    EXPECT_EQ(FormatExact(std::numeric_limits<Extended80>::quiet_NaN()), "nan");
+}
+
 }  // namespace
 }  // namespace korvelan

@@ -426,6 +426,35 @@ squares_at 5 || fail "after Stop: $why"
 sleep 0.5
 kill -0 "$program_pid" 2>/dev/null || fail "the program ended after Stop"
 
+step "Ctrl+0: Reset View takes the pan back"
+key ctrl+0
+wait_screen reset-view 15 numbers_shown
+
+# The time label beside "Time:", in the bottom-right panel at (168, 8), 75 x 16.
+time_label() {
+    local x=$((org_x + view_w - 243 + 168)) y=$((org_y + view_t + 8)) row
+    for ((row = y; row < y + 16; row++)); do echo "${ROWS[row]:x:75}"; done
+}
+label_before=""
+label_changed() {
+    if [[ $(time_label) == "$label_before" ]]; then
+        why="the time label did not change"
+        return 1
+    fi
+}
+
+step "F10: a single pass, its count shown in the time label"
+# A double click on the label shows the count from the next pass on.
+pointer_to $((win_x + org_x + view_w - 243 + 172)) $((win_y + org_y + view_t + 15))
+xdotool click --repeat 2 --delay 80 1
+sleep 0.5
+shot_no=$((shot_no + 1))
+shoot "$(printf '%02d' "$shot_no")-time-label" || fail "no screenshot"
+label_before=$(time_label)
+key F10
+wait_screen single-pass 15 label_changed
+stopped_lamps || fail "after F10: $why"
+
 step "F2: the editor; A of slot 1 := 7 with Alt+Y, then Enter saves through the real file dialog"
 editor_name="^ Editing of gravon's values\$"
 key F2

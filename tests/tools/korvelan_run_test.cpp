@@ -14,6 +14,7 @@
 #include <sstream>
 #include <vector>
 
+#include "core/diagnostics.h"
 #include "core/step.h"
 #include "documents/listing.h"
 #include "documents/world_file.h"
@@ -200,6 +201,68 @@ TEST_F(RunnerTest, CsvRecoversEveryValueExactly) {
     EXPECT_FALSE(std::getline(csv, line)) << line;
 }
 
+// Every field read back is the core's value, exactly.
+TEST_F(RunnerTest, DiagnosticsAreTheCoresAtPassZeroAndEveryKth) {
+    const std::string in = WriteWorld("in.gwo", MovingWorld());
+    const Outcome outcome =
+        Run({"--steps", "5", "--every", "2", "--diagnostics", Path("diag.csv"), in});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+
+    World world = LoadWorld(in);
+    std::istringstream csv(ReadBytes(Path("diag.csv")));
+    std::string line;
+    std::getline(csv, line);
+    EXPECT_EQ(line,
+              "pass,present,kinetic_energy,momentum_x,momentum_y,momentum_z,centre_x,centre_y,"
+              "centre_z,gyration_radius,min_distance,min_pair_i,min_pair_j");
+    std::int32_t count = 0;
+    for (int pass : {0, 2, 4}) {
+        while (count < pass) RunPass(world, PassSettings{}, count);
+        const Diagnostics d = ComputeDiagnostics(world);
+        ASSERT_TRUE(std::getline(csv, line));
+        std::vector<std::string> cells;
+        std::istringstream row(line);
+        for (std::string cell; std::getline(row, cell, ',');) cells.push_back(cell);
+        ASSERT_EQ(cells.size(), 13u) << line;
+        EXPECT_EQ(cells[0], std::to_string(pass));
+        EXPECT_EQ(cells[1], "6");
+        const Extended80 values[] = {d.kineticEnergy, d.momentum[0],    d.momentum[1],
+                                     d.momentum[2],   d.centre[0],      d.centre[1],
+                                     d.centre[2],     d.gyrationRadius, d.minDistance};
+        for (int n = 0; n < 9; ++n) {
+            EXPECT_EQ(std::strtold(cells[2 + n].c_str(), nullptr), values[n]) << line;
+        }
+        EXPECT_EQ(cells[11], std::to_string(d.minPairI));
+        EXPECT_EQ(cells[12], std::to_string(d.minPairJ));
+    }
+    EXPECT_FALSE(std::getline(csv, line)) << line;
+}
+
+// Without a gravon the centre is empty; without two, the smallest distance.
+TEST_F(RunnerTest, DiagnosticsLeaveFieldsEmptyWithoutGravonsToMeasure) {
+    World one;
+    Place(one, 9, 1, 2, 3, 2, 0, 0);
+    World two;
+    Place(two, 2, 1, 2, 2, 1, 2, 3);
+    Place(two, 5, 4, 6, 2, -1, 0, 1);
+    const struct {
+        const char* name;
+        World world;
+        std::string row;
+    } cases[] = {
+        {"none", World{}, "0,0,0,0,0,0,,,,,,,"},
+        {"one", one, "0,1,2,2,0,0,1,2,3,0,,,"},
+        {"two", two, "0,2,8,0,2,4,2.5,4,2,2.5,5,2,5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string in = WriteWorld("in.gwo", c.world);
+        const Outcome outcome = Run({"--steps", "0", "--diagnostics", "-", in});
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(outcome.out.substr(outcome.out.find('\n') + 1), c.row + "\n");
+    }
+}
+
 TEST_F(RunnerTest, ListingIsTheWindowsGrid) {
     const std::string in = WriteWorld("in.gwo", MovingWorld());
     const struct {
@@ -285,7 +348,8 @@ TEST_F(RunnerTest, AFaultInTheCentreOfMassSavesTheMovedWorld) {
 TEST_F(RunnerTest, ARunWithoutOutputSaysSo) {
     const std::string in = WriteWorld("in.gwo", MovingWorld());
     const std::string notice =
-        "korvelan-run: no OUT.gwo, --csv or --listing given: the run writes nothing\n";
+        "korvelan-run: no OUT.gwo, --csv, --diagnostics or --listing given: the run writes "
+        "nothing\n";
     const struct {
         std::vector<std::string> args;
         std::string err;
@@ -475,6 +539,17 @@ TEST_F(RunnerTest, UsageAndFileErrors) {
         {{in, ""}, 2, "korvelan-run: an empty file name\n"},
         {{""}, 2, "korvelan-run: an empty file name\n"},
         {{in, Path("a.gwo"), Path("b.gwo")}, 2, "korvelan-run: too many file names"},
+        {{"--diagnostics", in, in}, 2, "korvelan-run: '--diagnostics' names the same file as IN\n"},
+        {{"--diagnostics", Path("folder.gwo/../in.gwo"), in},
+         2,
+         "korvelan-run: '--diagnostics' names the same file as IN\n"},
+        {{"--diagnostics", Path("new.gwo"), in, Path("new.gwo")},
+         2,
+         "korvelan-run: '--diagnostics' names the same file as OUT\n"},
+        {{"--csv", "-", "--diagnostics=-", in},
+         2,
+         "korvelan-run: '--diagnostics' names the same file as '--csv'\n"},
+        {{"--diagnostics=", in}, 2, "korvelan-run: option '--diagnostics' needs a file name\n"},
         {{in, Path("folder.gwo")},
          1,
          "korvelan-run: " + Path("folder.gwo") + ": File access denied\n"},

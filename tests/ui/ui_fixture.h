@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/world.h"
@@ -49,6 +50,11 @@ public:
     // Names the file dialogs return, first to last; none left means Cancel.
     std::deque<QString> openAnswers;
     std::deque<QString> saveAnswers;
+    // Names the export dialogs (which ask before replacing) return.
+    std::deque<QString> exportAnswers;
+    // Texts typed into the one-line questions; none left means Cancel.
+    std::deque<QString> textAnswers;
+    QStringList textLabels;
     // Answers of the confirmations, first to last; none left means No.
     std::deque<bool> confirmAnswers;
     // The filters and suffixes the file dialogs were given.
@@ -64,6 +70,17 @@ public:
         filters << filter;
         suffixes << suffix;
         return Next(saveAnswers);
+    }
+    QString exportFileName(QWidget*, const QString& filter, const QString& suffix) override {
+        filters << filter;
+        suffixes << suffix;
+        return Next(exportAnswers);
+    }
+    std::optional<QString> askText(QWidget*, const QString&, const QString& label,
+                                   const QString&) override {
+        textLabels << label;
+        if (textAnswers.empty()) return std::nullopt;
+        return Next(textAnswers);
     }
     void error(QWidget*, const QString& text) override { errors << text; }
     void information(QWidget*, const QString& text) override { informations << text; }

@@ -237,7 +237,8 @@ TEST_F(ViewTest, MenuShortcutsAreTheDocumentedOnes) {
     for (QAction* menu : form->menuBar()->actions()) {
         if (menu->isVisible()) menus << menu->text();
     }
-    EXPECT_EQ(menus, (QStringList{"File", "View", "Help"}));
+    // The Run menu is the laboratory's, between View and Help.
+    EXPECT_EQ(menus, (QStringList{"File", "View", "Run", "Help"}));
 }
 
 TEST_F(ViewTest, OwnDrawingIsShownWithoutTheRepaintHandler) {

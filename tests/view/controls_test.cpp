@@ -287,3 +287,45 @@ TEST_F(ControlsFixture, NumbersToggleRedraws) {
 
 }  // namespace
 }  // namespace korvelan
+
+namespace korvelan {
+namespace {
+
+TEST_F(ControlsFixture, ResetViewStateRestoresTheStartUpView) {
+    for (const bool image : {true, false}) {
+        SCOPED_TRACE(image ? "image mode" : "world mode");
+        view = ViewState{};
+        UpdateCentre(view, area.width, area.panelTop);
+        image ? ImageMode() : WorldMode();
+        const World built = world;
+        view.SpinOn = view.NumbersOn = true;
+        TrackBarChange(view, 9);
+        MouseDown(view, MouseGroup::LeftOrMiddle, 100, 100);
+        MouseUp(world, view, canvas, area, true, MouseGroup::LeftOrMiddle, 110, 95);
+        ZoomInClick(world, view, canvas, area, true);
+        Pan(PanDirection::Up, world, view, canvas, area, true);
+
+        ResetViewState(world, view);
+        ExpectIncrements(0, 0, 0);
+        ExpectAngles(0, 0, 0);
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 3; ++c) EXPECT_EQ(view.RotationMatrix[r][c], r == c ? 1 : 0);
+        }
+        EXPECT_EQ(view.Scale, 120);
+        EXPECT_EQ(view.OffsetX, 0);
+        EXPECT_EQ(view.OffsetY, 0);
+        EXPECT_EQ(view.TurnStep, 0.01L);
+        EXPECT_EQ(view.ZoomStep, 3);
+        // Switches stay as they are; the picture is as first built.
+        EXPECT_TRUE(view.SpinOn);
+        EXPECT_TRUE(view.NumbersOn);
+        for (int k = 1; k <= GravonCount; ++k) {
+            EXPECT_EQ(world.ShownX[k], built.ShownX[k]) << k;
+            EXPECT_EQ(world.ShownY[k], built.ShownY[k]) << k;
+            EXPECT_EQ(world.ShownZ[k], built.ShownZ[k]) << k;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace korvelan

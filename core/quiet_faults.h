@@ -1,6 +1,7 @@
-// Drawing reports nothing: a scope that leaves the floating-point status flags
-// as it found them, so a far-flown point or an undefined Cm mean never reaches
-// the fault check of whoever runs next.
+// A scope that leaves the floating-point status flags as it found them: what
+// only shows the world (the drawing, the diagnostics) reports nothing, so a
+// far-flown point or an undefined mean never reaches the fault check of
+// whoever runs next.
 #pragma once
 
 #include <cfenv>

@@ -1,0 +1,24 @@
+// Files the windows export.
+#include "ui/export_file.h"
+
+#include <QBuffer>
+#include <QByteArray>
+
+#include "core/failure.h"
+#include "documents/file_io.h"
+
+namespace korvelan {
+
+void WritePngFile(const QString& name, const QImage& image) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (image.isNull() || !image.save(&buffer, "PNG")) throw Failure("No image to export");
+    WriteWholeFile(name.toStdString(), png.constData(), static_cast<std::size_t>(png.size()));
+}
+
+void WriteExportFile(const QString& name, const std::string& bytes) {
+    WriteWholeFile(name.toStdString(), bytes.data(), bytes.size());
+}
+
+}  // namespace korvelan

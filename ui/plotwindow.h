@@ -1,0 +1,76 @@
+// The live plots: a non-modal window with one chart per quantity of the world
+// against the pass number, each switched on and off from its Curves menu.
+#pragma once
+
+#include <QMainWindow>
+#include <array>
+#include <cstdint>
+#include <limits>
+
+#include "view/plot_buffer.h"
+
+class QAction;
+class QChartView;
+class QGridLayout;
+class QLineSeries;
+class QMenu;
+class QTimer;
+class QValueAxis;
+
+namespace korvelan {
+
+class TPlotWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // Shows `plots`, which the main window fills.
+    TPlotWindow(const LivePlots& plots, QWidget* parent);
+    ~TPlotWindow() override;
+
+    QMenu* File1;
+    QAction* SaveCsv1;
+    QAction* SavePng1;
+    QAction* Close1;
+    QMenu* Curves1;
+    std::array<QAction*, kPlotQuantityCount> CurveItems{};
+
+    // Brings the charts up to the plots' data now. While the window is shown
+    // it does so itself, a few times a second when the data changed.
+    void Refresh();
+
+    // One quantity's chart, its line and its axes.
+    QChartView* ChartView(int quantity) const { return charts_[quantity].view; }
+    QLineSeries* Series(int quantity) const { return charts_[quantity].series; }
+    QValueAxis* AxisX(int quantity) const { return charts_[quantity].x; }
+    QValueAxis* AxisY(int quantity) const { return charts_[quantity].y; }
+
+public slots:
+    void SaveCsv1Click();
+    void SavePng1Click();
+    void CurveClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    struct Chart {
+        QChartView* view = nullptr;
+        QLineSeries* series = nullptr;
+        QValueAxis* x = nullptr;
+        QValueAxis* y = nullptr;
+    };
+    void BuildMenu();
+    void BuildCharts();
+    // Places the charts that are switched on, two to a row.
+    void Relayout();
+    void RefreshChart(int quantity);
+
+    const LivePlots& plots_;
+    QWidget* chartArea_ = nullptr;
+    QGridLayout* grid_ = nullptr;
+    std::array<Chart, kPlotQuantityCount> charts_;
+    QTimer* refreshTimer_ = nullptr;
+    std::uint64_t shownVersion_ = std::numeric_limits<std::uint64_t>::max();
+};
+
+}  // namespace korvelan
