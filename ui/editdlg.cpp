@@ -222,23 +222,9 @@ void TEditDlg::ShowGravon(int r) {
 }
 
 void TEditDlg::FillEditorGrid() {
-    const World& w = State().world;
-    const bool velocities = State().editVelocities;
-    TStringGridModel::Cells cells;
-    cells[0] = {velocities ? "Velo" : "Gravons",
-                "A",
-                "B",
-                velocities ? "V(x)" : "X",
-                velocities ? "U(y)" : "Y",
-                velocities ? "W(z)" : "Z"};
-    for (int k = 1; k <= GravonCount; ++k) {
-        cells[k][0] = QString::number(k);
-        if (w.Present[k] == 0) continue;  // an empty slot shows empty cells
-        const Extended80 values[] = {w.A[k], w.B[k], velocities ? w.V[k] : w.X[k],
-                                     velocities ? w.U[k] : w.Y[k], velocities ? w.W[k] : w.Z[k]};
-        for (int c = 1; c <= 5; ++c) cells[k][c] = NumberText(values[c - 1]);
-    }
-    DaonsTable->SetAll(std::move(cells));
+    DaonsTable->SetLayout(ListingLayout(State().world, GridKind::Editor, State().editVelocities),
+                          DecimalSeparator());
+    DaonsTable->Present();
 }
 
 void TEditDlg::DaonsTableClick() {

@@ -93,43 +93,9 @@ void TMainForm::LTimeDblClick() {
 }
 
 void TMainForm::FillListing() {
-    static const QString kCorner[2] = {QStringLiteral("=A= false"), QStringLiteral("=A= true")};
-    static const QString kHeadings[2][6] = {{{},
-                                             QStringLiteral("A"),
-                                             QStringLiteral("B"),
-                                             QStringLiteral("X"),
-                                             QStringLiteral("Y"),
-                                             QStringLiteral("Z")},
-                                            {{},
-                                             QStringLiteral("A"),
-                                             QStringLiteral("B"),
-                                             QStringLiteral("u(x)"),
-                                             QStringLiteral("u(y)"),
-                                             QStringLiteral("u(z)")}};
-    static const auto kSlotNumbers = [] {
-        std::array<QString, GravonCount + 1> numbers;
-        for (int k = 1; k <= GravonCount; ++k) numbers[k] = QString::number(k);
-        return numbers;
-    }();
-
-    const World& world = State().world;
-    const bool velocities = State().listVelocities;
-    const char separator = DecimalSeparator();
-    TStringGridModel& grid = DaonsTable->Model();
-    grid.SetText(0, 0, kCorner[world.AnnihilationOn != 0]);
-    for (int col = 1; col <= 5; ++col) grid.SetText(col, 0, kHeadings[velocities][col]);
-    for (GravonIndex k = 1; k <= GravonCount; ++k) {
-        grid.SetText(0, k, kSlotNumbers[k]);
-        if (world.Present[k] == 0) {
-            for (int col = 1; col <= 5; ++col) grid.SetText(col, k, QString());
-            continue;
-        }
-        const Extended80 values[5] = {world.A[k], world.B[k], velocities ? world.V[k] : world.X[k],
-                                      velocities ? world.U[k] : world.Y[k],
-                                      velocities ? world.W[k] : world.Z[k]};
-        for (int col = 1; col <= 5; ++col) grid.SetNumber(col, k, values[col - 1], separator);
-    }
-    grid.Changed();
+    const ProgramState& state = State();
+    DaonsTable->SetLayout(ListingLayout(state.world, GridKind::Listing, state.listVelocities),
+                          DecimalSeparator());
     RequestPresent();
 }
 
