@@ -17,8 +17,7 @@
 #include "core/step.h"
 #include "documents/io_error.h"
 #include "documents/listing.h"
-#include "documents/world_file.h"
-#include "documents/world_record.h"
+#include "documents/session.h"
 
 namespace korvelan {
 namespace {
@@ -246,15 +245,15 @@ void Report(const std::string& text) {
 int Run(const Options& options) {
     std::signal(SIGINT, Interrupt);
     std::signal(SIGTERM, Interrupt);
-    WorldRecord& record = RecordBuffer();
+    World world;
+    DocumentNames names;
+    Session session{world, names, RecordBuffer()};
     try {
-        ReadWorldFile(options.in, record);
+        ReadWorld(session, options.in);
     } catch (const IOError& e) {
         Report(options.in + ": " + e.what());
         return kExitUsage;
     }
-    World world;
-    UnpackWorld(record, world);
     if (options.dt) world.Dt = *options.dt;
 
     CsvWriter csv;
@@ -294,9 +293,8 @@ int Run(const Options& options) {
         if (status == kExitOk) status = kExitOutputFailed;
     }
     if (!options.out.empty()) {
-        PackWorld(world, record);
         try {
-            WriteWorldFile(options.out, record);
+            WriteWorld(session, options.out);
         } catch (const IOError& e) {
             Report(options.out + ": " + e.what());
             if (status == kExitOk) status = kExitOutputFailed;

@@ -13,9 +13,8 @@
 #include <algorithm>
 
 #include "core/number_text.h"
-#include "documents/documents.h"
-#include "documents/world_file.h"
-#include "documents/world_record.h"
+#include "documents/listing.h"
+#include "documents/session.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
 #include "ui/fonts.h"
@@ -258,27 +257,16 @@ QString TEditDlg::AskSaveName() {
     return CurrentDialogs().saveFileName(this, kSaveFilter, kDefaultExtension);
 }
 
-void TEditDlg::TakeDtField() {
-    State().world.Dt = Parse(EditDT);
-}
-
 void TEditDlg::OKBtnClick() {
     // OK closes the dialog with OK whatever happens here, also when the save
     // dialog is cancelled or a step fails; New relies on that result.
     try {
         const QString name = AskSaveName();
         if (!name.isEmpty()) {
-            World& w = State().world;
-            DocumentNames& names = State().names;
-            TakeDtField();
-            PackWorld(w, RecordBuffer());
-            WriteWorldFile(name.toStdString(), RecordBuffer());
-            names.DocumentName = name.toStdString();
-            names.StartName = names.DocumentName;
-            WriteStartFile(names.StartName);
-            for (int k = 1; k <= GravonCount; ++k) {
-                if (w.Present[k] != 0) SyncCopies(w, k);
-            }
+            Session session = CurrentSession();
+            const std::optional<IOError> startFileFailure =
+                SaveEditedWorld(session, name.toStdString(), Parse(EditDT));
+            if (startFileFailure) throw *startFileFailure;
         }
     } catch (...) {
         done(Accepted);
@@ -291,9 +279,8 @@ void TEditDlg::SaveasClick() {
     const QString name = AskSaveName();
     if (name.isEmpty()) return;
     EditFileName->setText(name);
-    TakeDtField();
-    PackWorld(State().world, RecordBuffer());
-    WriteWorldFile(name.toStdString(), RecordBuffer());
+    Session session = CurrentSession();
+    SaveWorldCopy(session, name.toStdString(), Parse(EditDT));
 }
 
 void TEditDlg::showEvent(QShowEvent* event) {

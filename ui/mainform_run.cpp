@@ -7,6 +7,7 @@
 #include <array>
 
 #include "core/centre_of_mass.h"
+#include "documents/listing.h"
 #include "ui/mainform.h"
 #include "ui/mainform_widgets.h"
 #include "ui/numeric_key_filter.h"
