@@ -498,8 +498,12 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
             reason != Qt::MenuBarFocusReason) {
             if (watched == EditDT) {
-                Guarded([this] { EditDTExit(); });
-                AfterHandler();
+                // Pressing Go leaves the field too; Go takes the text itself, so
+                // that a bad one keeps the run from starting.
+                if (QApplication::focusWidget() != Go) {
+                    Guarded([this] { EditDTExit(); });
+                    AfterHandler();
+                }
             } else if (watched == Comment) {
                 Guarded([this] { CommentExit(); });
                 AfterHandler();

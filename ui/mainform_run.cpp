@@ -49,6 +49,9 @@ void TMainForm::GoClick() {
         world.Stopped = true;
         return;
     }
+    // The run uses the dt the field shows: a typed text is taken first, and a
+    // bad one keeps the run from starting.
+    EditDTExit();
     ShowRunningLook();
     world.Stopped = false;
     RunLoop(world.StepCount);
@@ -63,15 +66,22 @@ void TMainForm::RunLoop(std::int32_t count) {
     } depth(runDepth_);
 
     World& world = State().world;
-    for (;;) {
-        RunPass(world, CurrentPassSettings(), count);
-        ShowLiveCm();
-        if (world.ShowTime) LTime->setText(QString::number(count));
-        DrawWorld();
-        if (ShowList->isChecked()) FillListing();
-        if (onPassDone) onPassDone();
-        QCoreApplication::processEvents();
-        if (world.Stopped) return;
+    try {
+        for (;;) {
+            RunPass(world, CurrentPassSettings(), count);
+            ShowLiveCm();
+            if (world.ShowTime) LTime->setText(QString::number(count));
+            DrawWorld();
+            if (ShowList->isChecked()) FillListing();
+            if (onPassDone) onPassDone();
+            QCoreApplication::processEvents();
+            if (world.Stopped) return;
+        }
+    } catch (...) {
+        // A fault ends the run as Stop does: the window must not look running.
+        ShowStoppedLook();
+        world.Stopped = true;
+        throw;
     }
 }
 
@@ -82,7 +92,17 @@ void TMainForm::ShowLiveCm() {
 }
 
 void TMainForm::EditDTExit() {
-    State().world.Dt = NumberValue(EditDT->text());
+    // An untouched field shows the dt in use, rounded to 15 digits: taking
+    // that text back would change the dt unasked.
+    if (!EditDT->isModified()) return;
+    try {
+        State().world.Dt = NumberValue(EditDT->text());
+    } catch (...) {
+        // A refused text does not stay in the field as if it were the dt in use.
+        ShowDt();
+        throw;
+    }
+    EditDT->setModified(false);
 }
 
 void TMainForm::ShowDt() {

@@ -826,6 +826,23 @@ TEST_F(CommandsTest, NewWithOkEntersWorldModeOnTheEditedWorld) {
     EXPECT_EQ(FileBytes(StartFilePath()), name);
 }
 
+// The editor's Save As takes its dt; the main window's field shows it even
+// when the editor is then cancelled.
+TEST_F(CommandsTest, NewCancelledAfterTheEditorsSaveAsShowsTheDtTaken) {
+    StartOnSample();
+    dialogs.saveAnswers = {QString::fromStdString(Path("copy.gwo"))};
+    WhileEditorOpen([](TEditDlg& editor) {
+        editor.EditDT->setText("0.5");
+        editor.Saveas->click();
+        editor.CancelBtn->click();
+    });
+    form->New1->trigger();
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('|').toStdString();
+    EXPECT_EQ(State().world.Dt, 0.5L);
+    EXPECT_EQ(form->EditDT->text(), "0.5");
+    EXPECT_EQ(State().names.DocumentName, Path("world.gwo"));
+}
+
 TEST_F(CommandsTest, NewWithOkButNoFileKeepsTheDocumentName) {
     StartOnSample();
     WhileEditorOpen([](TEditDlg& editor) { editor.OKBtn->click(); });

@@ -92,24 +92,88 @@ TEST_F(ErrorsTest, LeavingTheDtFieldTakesItsNumber) {
     QTest::mouseClick(form->EditVectorCm, Qt::LeftButton);
     EXPECT_EQ(dialogs.errors, QStringList{"'1-2' is not a valid floating point value."});
     EXPECT_EQ(State().world.Dt, 0.125L);
+    // After the message the field shows the dt in use again.
+    EXPECT_EQ(form->EditDT->text(), "0.125");
 }
 
-TEST_F(ErrorsTest, EnterInTheDtFieldPressesGoWithoutTakingTheNumber) {
+// Go runs with the dt the field shows: a typed text is taken first, however
+// Go is pressed.
+TEST_F(ErrorsTest, GoTakesATypedDtFirst) {
     World world;
     PlaceGravon(world, 1, 1, 1, 0, 0, 0, 1);
     world.Dt = 0.5L;
     StartWith(world);
     StartProgram();
-    form->EditDT->setFocus();
-    form->EditDT->clear();
-    QTest::keyClicks(form->EditDT, "2");
-    int passes = 0;
-    form->onPassDone = [&] {
-        if (++passes == 1) ClickLater(form->Go);
+    struct Press {
+        const char* dt;
+        std::function<void()> press;
     };
-    QTest::keyClick(form->EditDT, Qt::Key_Return);
-    EXPECT_EQ(passes, 1);
-    EXPECT_EQ(State().world.X[1], 0.5L);
+    const Press presses[] = {
+        {"2", [&] { QTest::keyClick(form->EditDT, Qt::Key_Return); }},
+        {"4", [&] { QTest::mouseClick(form->Go, Qt::LeftButton); }},
+    };
+    Extended80 x = 0;
+    for (const Press& p : presses) {
+        form->EditDT->setFocus();
+        form->EditDT->selectAll();
+        QTest::keyClicks(form->EditDT, p.dt);
+        int passes = 0;
+        form->onPassDone = [&] {
+            if (++passes == 1) ClickLater(form->Go);
+        };
+        p.press();
+        form->onPassDone = nullptr;
+        EXPECT_EQ(passes, 1);
+        const Extended80 dt = ParseFloat(p.dt);
+        EXPECT_EQ(State().world.Dt, dt);
+        x += dt;  // one pass at velocity 1
+        EXPECT_EQ(State().world.X[1], x);
+    }
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('|').toStdString();
+}
+
+TEST_F(ErrorsTest, GoWithABadDtShowsTheMessageAndDoesNotRun) {
+    World world;
+    PlaceGravon(world, 1, 1, 1, 0, 0, 0, 1);
+    world.Dt = 0.5L;
+    StartWith(world);
+    StartProgram();
+    const std::function<void()> presses[] = {
+        [&] { QTest::keyClick(form->EditDT, Qt::Key_Return); },
+        [&] { QTest::mouseClick(form->Go, Qt::LeftButton); },
+    };
+    int passes = 0;
+    form->onPassDone = [&] { ++passes; };
+    for (const auto& press : presses) {
+        form->EditDT->setFocus();
+        form->EditDT->selectAll();
+        QTest::keyClicks(form->EditDT, "1-2");
+        dialogs.errors.clear();
+        press();
+        EXPECT_EQ(dialogs.errors, QStringList{"'1-2' is not a valid floating point value."});
+        EXPECT_EQ(passes, 0);
+        EXPECT_TRUE(State().world.Stopped);
+        EXPECT_EQ(form->Go->text(), "Go");
+        EXPECT_EQ(State().world.Dt, 0.5L);
+        EXPECT_EQ(form->EditDT->text(), "0.5");
+    }
+}
+
+// An untouched field keeps the dt exactly, though its text has fewer digits
+// than the value: neither leaving it nor Go takes that text back.
+TEST_F(ErrorsTest, AnUntouchedDtFieldKeepsTheDtInUse) {
+    World world;
+    PlaceGravon(world, 1, 1, 1, 0, 0, 0, 1);
+    world.Dt = 1.0L / 3;
+    StartWith(world);
+    StartProgram();
+    form->EditDT->setFocus();
+    QTest::keyClick(form->EditDT, Qt::Key_End);
+    QTest::mouseClick(form->EditVectorCm, Qt::LeftButton);
+    EXPECT_EQ(State().world.Dt, 1.0L / 3);
+    form->EditDT->setFocus();
+    RunPasses(1);
+    EXPECT_EQ(State().world.Dt, 1.0L / 3);
 }
 
 TEST_F(ErrorsTest, EnterInTheCommentaryBreaksTheLineAndLeavesGoAlone) {
