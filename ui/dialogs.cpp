@@ -26,8 +26,8 @@ QString RunFileDialog(QWidget* parent, const QString& filter, const QString& def
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(QtFileFilters(filter));
     dialog.setDefaultSuffix(defaultSuffix);
-    // Replacing an existing world is part of saving; nothing asks first.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    // A save dialog asks before it lets an existing file be replaced.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     if (dialog.exec() != QDialog::Accepted) return {};
     const QStringList files = dialog.selectedFiles();
     return files.isEmpty() ? QString() : files.first();

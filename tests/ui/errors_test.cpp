@@ -2,13 +2,17 @@
 // the dt field's key filter and its conversion on leaving; the window's
 // shortcuts from inside the text fields; the file dialogs' filters.
 #include <QClipboard>
+#include <QFileDialog>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTextCursor>
+#include <functional>
 #include <initializer_list>
 #include <utility>
 
 #include "core/failure.h"
+#include "core/number_text.h"
 #include "ui/application.h"
 #include "ui_fixture.h"
 
@@ -224,6 +228,38 @@ TEST_F(ErrorsTest, MenuShortcutsWorkFromTheTextFields) {
     QTest::keyClick(form->EditDT, Qt::Key_Left);
     QTest::keyClicks(form->EditDT, "5");
     EXPECT_EQ(form->EditDT->text(), "152");
+}
+
+// The real save dialog: choosing an existing file asks before replacing it,
+// and No keeps the dialog open with the file untouched.
+TEST_F(ErrorsTest, SaveDialogsAskBeforeReplacingAFile) {
+    StartProgram();
+    const std::string existing = Path("old.gwo");
+    WriteTextFile(existing, "old");
+    SetDialogs(nullptr);
+    QString question;
+    bool openAfterNo = false;
+    QTimer::singleShot(0, form, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        QTimer::singleShot(0, dialog, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                question = box->text();
+                box->button(QMessageBox::No)->click();
+            }
+        });
+        dialog->selectFile(QString::fromStdString(existing));
+        static_cast<QDialog*>(dialog)->accept();  // the Save button
+        openAfterNo = dialog->isVisible();
+        dialog->reject();
+    });
+    const QString chosen =
+        CurrentDialogs().saveFileName(form, TMainForm::kSaveFilter, TMainForm::kDefaultExt);
+    SetDialogs(&dialogs);
+    EXPECT_TRUE(question.contains("already exists")) << question.toStdString();
+    EXPECT_TRUE(openAfterNo);
+    EXPECT_TRUE(chosen.isEmpty()) << chosen.toStdString();
+    EXPECT_EQ(FileBytes(existing), "old");
 }
 
 TEST(FileFilters, BecomeQtFilters) {
