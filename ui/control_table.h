@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <functional>
 #include <initializer_list>
+#include <type_traits>
 
 namespace korvelan {
 
@@ -21,12 +22,15 @@ struct ControlPlace {
     QRect place;
 };
 
-// A row for `control`, a control class made from a caption and a parent.
-template <class Control>
-ControlPlace Place(Control*& control, const char* name, const char* caption, QRect place) {
+// A row for `control`, made as a Made (by default the control's declared
+// class) from a caption and a parent.
+template <class Made = void, class Declared>
+ControlPlace Place(Declared*& control, const char* name, const char* caption, QRect place) {
+    using Control = std::conditional_t<std::is_void_v<Made>, Declared, Made>;
     return {[&control](const QString& text, QWidget* parent) {
-                control = new Control(text, parent);
-                return control;
+                auto* made = new Control(text, parent);
+                control = made;
+                return made;
             },
             name, caption, place};
 }

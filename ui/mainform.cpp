@@ -115,13 +115,14 @@ void TMainForm::BuildTopControls() {
     MakeControls(
         Client,
         {
-            Place(Blockade, "Blockade",
-                  "* Blockade Y, Z in positions - 41 -:- 44  and  Blockade X, Y, Z in positions - "
-                  "45 -:- 48 *",
-                  {0, 0, 593, 17}),
-            Place(CheckBox1, "CheckBox1",
-                  "    n1    n2    n3    n4   Long Vector Cm       Speed Cm          ",
-                  {-24, 16, 401, 17}),
+            Place<TCheckBox>(
+                Blockade, "Blockade",
+                "* Blockade Y, Z in positions - 41 -:- 44  and  Blockade X, Y, Z in positions - "
+                "45 -:- 48 *",
+                {0, 0, 593, 17}),
+            Place<TCheckBox>(CheckBox1, "CheckBox1",
+                             "    n1    n2    n3    n4   Long Vector Cm       Speed Cm          ",
+                             {-24, 16, 401, 17}),
             Place(EditCalPart1, "EditCalPart1", "1", {0, 32, 33, 21}),
             Place(EditCalPart2, "EditCalPart2", "3", {32, 32, 33, 21}),
             Place(EditCalPart3, "EditCalPart3", "5", {64, 32, 33, 21}),
@@ -129,7 +130,7 @@ void TMainForm::BuildTopControls() {
             Place(EditVectorCm, "EditVectorCm", "0", {128, 32, 121, 21}),
             Place(EditSpeedCm, "EditSpeedCm", "0", {248, 32, 129, 21}),
             Place(CalculateCm, "CalculateCm", "Calculation for Center mass", {376, 16, 137, 41}),
-            Place(StopCm, "StopCm", "StopReset", {512, 16, 81, 17}),
+            Place<TCheckBox>(StopCm, "StopCm", "StopReset", {512, 16, 81, 17}),
             Place(ResetCm, "ResetCm", "OnlyReset", {512, 32, 81, 25}),
         });
     Blockade->setChecked(true);
@@ -182,14 +183,15 @@ void TMainForm::BuildBottomPanel() {
                      Place(PEGravons, "PEGravons", "PE-Gravons", {16 - 8, 32, 81, 17}),
                      Place(PESGravons, "PESGravons", "PES-Gravons", {16 - 8, 48, 97, 17}),
                  });
-    MakeControls(Panel1, {
-                             Place(DtLabel, "DtLabel", "dt =", {8, 76, 0, 0}),
-                             Place(EditDT, "EditDT", "0", {32, 72, 81, 21}),
-                             Place(Label1, "Label1", "Time:", {128, 8, 0, 0}),
-                             Place(LTime, "LTime", "0", {168, 8, 75, 16}),
-                             Place(ShowList, "ShowList", "Show Listing", {128, 32, 89, 17}),
-                             Place(Cool, "Cool", "Cool", {128, 64, 49, 17}),
-                         });
+    MakeControls(Panel1,
+                 {
+                     Place(DtLabel, "DtLabel", "dt =", {8, 76, 0, 0}),
+                     Place(EditDT, "EditDT", "0", {32, 72, 81, 21}),
+                     Place(Label1, "Label1", "Time:", {128, 8, 0, 0}),
+                     Place(LTime, "LTime", "0", {168, 8, 75, 16}),
+                     Place<TCheckBox>(ShowList, "ShowList", "Show Listing", {128, 32, 89, 17}),
+                     Place<TCheckBox>(Cool, "Cool", "Cool", {128, 64, 49, 17}),
+                 });
     PEGravons->setChecked(true);
     NumericKeyFilter::Install(EditDT);
     Label1->setFont(PixelFont(font(), 13, true));

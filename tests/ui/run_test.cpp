@@ -159,6 +159,18 @@ TEST_F(RunTest, ControlsStartWithTheirCaptionsAndStates) {
     ExpectStoppedLook(*form);
 }
 
+// The check boxes are the window's own kind: a click anywhere on their line
+// toggles them, and they paint their background over the view.
+TEST_F(RunTest, CheckBoxesToggleWhereverTheirLineIsClicked) {
+    StartProgram();
+    for (QCheckBox* box : {form->Blockade, form->StopCm, form->ShowList, form->Cool}) {
+        const bool before = box->isChecked();
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 2, box->height() / 2));
+        EXPECT_NE(box->isChecked(), before) << box->objectName().toStdString();
+        EXPECT_TRUE(box->autoFillBackground()) << box->objectName().toStdString();
+    }
+}
+
 TEST_F(RunTest, GoAndStopSwitchTheLook) {
     StartWithWorld(SpreadWorld());
     ExpectStoppedLook(*form);
