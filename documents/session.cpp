@@ -9,7 +9,7 @@ namespace korvelan {
 namespace {
 
 // Names the world's file as the document and the next start's world.
-void TakeName(Session& session, const std::string& name) {
+void TakeName(Session session, const std::string& name) {
     session.names.DocumentName = name;
     session.names.StartName = name;
     session.names.HasDocument = true;
@@ -27,20 +27,20 @@ std::optional<IOError> WriteStartFileReported(const std::string& startName) {
 }
 
 // The record read in full becomes the buffer and the world.
-void Load(Session& session, const WorldRecord& record) {
+void Load(Session session, const WorldRecord& record) {
     session.record = record;
     UnpackWorld(session.record, session.world);
 }
 
 }  // namespace
 
-void ReadWorld(Session& session, const std::string& name) {
+void ReadWorld(Session session, const std::string& name) {
     WorldRecord record = session.record;
     ReadWorldFile(name, record);
     Load(session, record);
 }
 
-void WriteWorld(Session& session, const std::string& name) {
+void WriteWorld(Session session, const std::string& name) {
     PackWorld(session.world, session.record);
     WriteWorldFile(name, session.record);
 }
@@ -51,11 +51,11 @@ std::optional<std::string> ReadCommentary(const std::string& documentName) {
     return bytes;
 }
 
-void SaveCommentary(const Session& session, const std::string& bytes) {
+void SaveCommentary(Session session, const std::string& bytes) {
     WriteTextFile(CommentFileName(session.names.DocumentName), bytes);
 }
 
-Opened OpenWorld(Session& session, const std::string& name) {
+Opened OpenWorld(Session session, const std::string& name) {
     // Both checks come before anything changes: a failed Open leaves the
     // document, the start file and the world as they were.
     WorldRecord record = session.record;
@@ -68,18 +68,18 @@ Opened OpenWorld(Session& session, const std::string& name) {
     return Opened{ReadCommentary(name)};
 }
 
-void SaveWorld(Session& session) {
+void SaveWorld(Session session) {
     if (session.names.DocumentName.empty()) throw IOError(kErrInvalidFilename);
     WriteWorld(session, session.names.DocumentName);
 }
 
-std::optional<IOError> SaveWorldAs(Session& session, const std::string& name) {
+std::optional<IOError> SaveWorldAs(Session session, const std::string& name) {
     WriteWorld(session, name);
     TakeName(session, name);
     return WriteStartFileReported(name);
 }
 
-std::optional<IOError> SaveEditedWorld(Session& session, const std::string& name, Extended80 dt) {
+std::optional<IOError> SaveEditedWorld(Session session, const std::string& name, Extended80 dt) {
     session.world.Dt = dt;
     if (std::optional<IOError> failure = SaveWorldAs(session, name)) return failure;
     World& world = session.world;
@@ -89,12 +89,12 @@ std::optional<IOError> SaveEditedWorld(Session& session, const std::string& name
     return std::nullopt;
 }
 
-void SaveWorldCopy(Session& session, const std::string& name, Extended80 dt) {
+void SaveWorldCopy(Session session, const std::string& name, Extended80 dt) {
     session.world.Dt = dt;
     WriteWorld(session, name);
 }
 
-StartWorld OpenStartWorld(Session& session, StartWorldUse use) {
+StartWorld OpenStartWorld(Session session, StartWorldUse use) {
     World& world = session.world;
     DocumentNames& names = session.names;
     const bool startUp = use == StartWorldUse::StartUp;

@@ -246,9 +246,8 @@ void TEditDlg::OKBtnClick() {
     try {
         const QString name = AskSaveName();
         if (!name.isEmpty()) {
-            Session session = CurrentSession();
             const std::optional<IOError> startFileFailure =
-                SaveEditedWorld(session, name.toStdString(), Parse(EditDT));
+                SaveEditedWorld(CurrentSession(), name.toStdString(), Parse(EditDT));
             if (startFileFailure) throw *startFileFailure;
         }
     } catch (...) {
@@ -262,8 +261,7 @@ void TEditDlg::SaveasClick() {
     const QString name = AskSaveName();
     if (name.isEmpty()) return;
     EditFileName->setText(name);
-    Session session = CurrentSession();
-    SaveWorldCopy(session, name.toStdString(), Parse(EditDT));
+    SaveWorldCopy(CurrentSession(), name.toStdString(), Parse(EditDT));
 }
 
 void TEditDlg::showEvent(QShowEvent* event) {

@@ -42,8 +42,7 @@ void TMainForm::OpenFile(const QString& name) {
         // Opening from the memo leaves it: the new document's commentary would
         // otherwise replace a typed change unasked. Saved under the old name.
         if (focusWidget() == Comment) CommentExit();
-        Session session = CurrentSession();
-        const Opened opened = OpenWorld(session, name.toStdString());
+        const Opened opened = OpenWorld(CurrentSession(), name.toStdString());
         Go->setEnabled(true);
         Null00->setEnabled(true);
         FName->setText(QString::fromStdString(State().names.DocumentName));
@@ -63,8 +62,7 @@ void TMainForm::Save1Click() {
         Saveas1Click();
         return;
     }
-    Session session = CurrentSession();
-    SaveWorld(session);
+    SaveWorld(CurrentSession());
 }
 
 void TMainForm::Saveas1Click() {
@@ -75,8 +73,8 @@ void TMainForm::Saveas1Click() {
 }
 
 void TMainForm::SaveWorldTo(const QString& name) {
-    Session session = CurrentSession();
-    const std::optional<IOError> startFileFailure = SaveWorldAs(session, name.toStdString());
+    const std::optional<IOError> startFileFailure =
+        SaveWorldAs(CurrentSession(), name.toStdString());
     FName->setText(name);
     if (startFileFailure) throw *startFileFailure;
 }
@@ -139,8 +137,7 @@ void TMainForm::Spiral1Click() {
 void TMainForm::Daons1Click() {
     Go->setEnabled(true);
     Null00->setEnabled(true);
-    Session session = CurrentSession();
-    const StartWorld start = OpenStartWorld(session, StartWorldUse::Taons);
+    const StartWorld start = OpenStartWorld(CurrentSession(), StartWorldUse::Taons);
     if (start.outcome == StartWorld::Outcome::NoStartFile) {
         CurrentDialogs().information(this, "The start File not found.");
         return;

@@ -23,8 +23,7 @@ void TMainForm::FormCreate() {
     world.FigureMode = 1;
     ComputeMatrix(view, view.TurnTheta, view.TurnPsi, view.TurnPhi);
 
-    Session session = CurrentSession();
-    const StartWorld start = OpenStartWorld(session, StartWorldUse::StartUp);
+    const StartWorld start = OpenStartWorld(CurrentSession(), StartWorldUse::StartUp);
     if (!world.ImageMode) {
         Go->setEnabled(true);
         FName->setText(start.outcome == StartWorld::Outcome::WorldNotOpened

@@ -19,7 +19,23 @@
 namespace korvelan::testing {
 namespace {
 
-class ErrorsTest : public WindowTest {};
+class ErrorsTest : public WindowTest {
+protected:
+    // One gravon moving along x at speed 1, alone, so a pass moves it by dt.
+    void StartWithOneMovingGravon(Extended80 dt) {
+        World world;
+        PlaceGravon(world, 1, 1, 1, 0, 0, 0, 1);
+        world.Dt = dt;
+        StartWith(world);
+        StartProgram();
+    }
+    // Replaces the dt field's text as typed, the field keeping the focus.
+    void TypeDt(const char* text) {
+        form->EditDT->setFocus();
+        form->EditDT->selectAll();
+        QTest::keyClicks(form->EditDT, text);
+    }
+};
 
 // An object whose event handler fails with the given text.
 class FailingObject : public QObject {
@@ -103,11 +119,7 @@ TEST_F(ErrorsTest, LeavingTheDtFieldTakesItsNumber) {
 // Go runs with the dt the field shows: a typed text is taken first, however
 // Go is pressed.
 TEST_F(ErrorsTest, GoTakesATypedDtFirst) {
-    World world;
-    PlaceGravon(world, 1, 1, 1, 0, 0, 0, 1);
-    world.Dt = 0.5L;
-    StartWith(world);
-    StartProgram();
+    StartWithOneMovingGravon(0.5L);
     struct Press {
         const char* dt;
         std::function<void()> press;
@@ -118,9 +130,7 @@ TEST_F(ErrorsTest, GoTakesATypedDtFirst) {
     };
     Extended80 x = 0;
     for (const Press& p : presses) {
-        form->EditDT->setFocus();
-        form->EditDT->selectAll();
-        QTest::keyClicks(form->EditDT, p.dt);
+        TypeDt(p.dt);
         int passes = 0;
         form->onPassDone = [&] {
             if (++passes == 1) ClickLater(form->Go);
@@ -137,11 +147,7 @@ TEST_F(ErrorsTest, GoTakesATypedDtFirst) {
 }
 
 TEST_F(ErrorsTest, GoWithABadDtShowsTheMessageAndDoesNotRun) {
-    World world;
-    PlaceGravon(world, 1, 1, 1, 0, 0, 0, 1);
-    world.Dt = 0.5L;
-    StartWith(world);
-    StartProgram();
+    StartWithOneMovingGravon(0.5L);
     const std::function<void()> presses[] = {
         [&] { QTest::keyClick(form->EditDT, Qt::Key_Return); },
         [&] { QTest::mouseClick(form->Go, Qt::LeftButton); },
@@ -149,9 +155,7 @@ TEST_F(ErrorsTest, GoWithABadDtShowsTheMessageAndDoesNotRun) {
     int passes = 0;
     form->onPassDone = [&] { ++passes; };
     for (const auto& press : presses) {
-        form->EditDT->setFocus();
-        form->EditDT->selectAll();
-        QTest::keyClicks(form->EditDT, "1-2");
+        TypeDt("1-2");
         dialogs.errors.clear();
         press();
         EXPECT_EQ(dialogs.errors, QStringList{"'1-2' is not a valid floating point value."});
@@ -166,11 +170,7 @@ TEST_F(ErrorsTest, GoWithABadDtShowsTheMessageAndDoesNotRun) {
 // An untouched field keeps the dt exactly, though its text has fewer digits
 // than the value: neither leaving it nor Go takes that text back.
 TEST_F(ErrorsTest, AnUntouchedDtFieldKeepsTheDtInUse) {
-    World world;
-    PlaceGravon(world, 1, 1, 1, 0, 0, 0, 1);
-    world.Dt = 1.0L / 3;
-    StartWith(world);
-    StartProgram();
+    StartWithOneMovingGravon(1.0L / 3);
     form->EditDT->setFocus();
     QTest::keyClick(form->EditDT, Qt::Key_End);
     QTest::mouseClick(form->EditVectorCm, Qt::LeftButton);
