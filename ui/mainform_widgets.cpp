@@ -210,10 +210,15 @@ protected:
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
         const int room =
             style->subElementRect(QStyle::SE_ItemViewItemText, option, widget).width() - 2 * margin;
+        // Character by character: number texts need no shaping, and a run
+        // that shows the listing measures many of them every frame.
         const QFontMetrics metrics(option->font);
-        option->text = model_->FittedCell(
-            index.column() + 1, index.row() + 1,
-            [&](const QString& text) { return metrics.horizontalAdvance(text) <= room; });
+        option->text =
+            model_->FittedCell(index.column() + 1, index.row() + 1, [&](const QString& text) {
+                int width = 0;
+                for (const QChar c : text) width += metrics.horizontalAdvance(c);
+                return width <= room;
+            });
     }
 
 private:
