@@ -10,6 +10,10 @@ namespace korvelan {
 struct DocumentNames {
     std::string DocumentName;
     std::string StartName;
+    // The world was read from DocumentName or written to it, so Save may write
+    // there without asking. False for a built figure standing in for a world
+    // that could not be read: its name is not a place the user chose.
+    bool HasDocument = false;
 };
 
 // The start file: $XDG_STATE_HOME/korvelan/Start.twom, or

@@ -1,29 +1,124 @@
-// The text of the listing grid.
+// The cells of the gravon grids.
 #include "documents/listing.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "core/number_text.h"
 
 namespace korvelan {
 
-ListingGrid ListingCells(const World& world, bool velocities, char decimalSeparator) {
-    ListingGrid cells;
-    cells[0] = {world.AnnihilationOn != 0 ? "=A= true" : "=A= false", "A", "B", "X", "Y", "Z"};
-    if (velocities) {
-        cells[0][3] = "u(x)";
-        cells[0][4] = "u(y)";
-        cells[0][5] = "u(z)";
+namespace {
+
+constexpr int kSignificantDigits = 15;
+
+// Slot numbers as texts that live as long as the program.
+const std::array<std::string, GravonCount + 1>& SlotNumbers() {
+    static const auto numbers = [] {
+        std::array<std::string, GravonCount + 1> texts;
+        for (int k = 1; k <= GravonCount; ++k) texts[k] = std::to_string(k);
+        return texts;
+    }();
+    return numbers;
+}
+
+}  // namespace
+
+GridLayout ListingLayout(const World& world, GridKind kind, bool velocities) {
+    static constexpr std::string_view kHeadings[2][2][6] = {
+        // The listing; its corner is the annihilation switch.
+        {{"", "A", "B", "X", "Y", "Z"}, {"", "A", "B", "u(x)", "u(y)", "u(z)"}},
+        // The editor.
+        {{"Gravons", "A", "B", "X", "Y", "Z"}, {"Velo", "A", "B", "V(x)", "U(y)", "W(z)"}},
+    };
+    const bool editor = kind == GridKind::Editor;
+    GridLayout cells;
+    for (int column = 0; column < 6; ++column) {
+        cells[0][column].text = kHeadings[editor][velocities][column];
     }
+    if (!editor) cells[0][0].text = world.AnnihilationOn != 0 ? "=A= true" : "=A= false";
     for (GravonIndex k = 1; k <= GravonCount; ++k) {
-        cells[k][0] = std::to_string(k);
+        cells[k][0].text = SlotNumbers()[k];
         if (world.Present[k] == 0) continue;
-        const Extended80* values[5] = {
-            &world.A[k], &world.B[k], velocities ? &world.V[k] : &world.X[k],
-            velocities ? &world.U[k] : &world.Y[k], velocities ? &world.W[k] : &world.Z[k]};
-        for (int column = 1; column <= 5; ++column) {
-            cells[k][column] = FormatGeneral(*values[column - 1], decimalSeparator);
-        }
+        const Extended80 values[5] = {world.A[k], world.B[k], velocities ? world.V[k] : world.X[k],
+                                      velocities ? world.U[k] : world.Y[k],
+                                      velocities ? world.W[k] : world.Z[k]};
+        for (int column = 1; column <= 5; ++column) cells[k][column].value = values[column - 1];
     }
     return cells;
+}
+
+ListingGrid ListingCells(const World& world, bool velocities, char decimalSeparator,
+                         GridKind kind) {
+    const GridLayout layout = ListingLayout(world, kind, velocities);
+    ListingGrid texts;
+    for (int row = 0; row <= GravonCount; ++row) {
+        for (int column = 0; column < 6; ++column) {
+            const GridCell& cell = layout[row][column];
+            texts[row][column] =
+                cell.value ? FormatGeneral(*cell.value, decimalSeparator) : std::string(cell.text);
+        }
+    }
+    return texts;
+}
+
+std::string GeneralWithDigits(Extended80 value, int digits, char decimalSeparator) {
+    if (digits >= kSignificantDigits || !std::isfinite(value) || value == 0) {
+        return FormatGeneral(value, decimalSeparator);
+    }
+    if (digits < 1) digits = 1;
+    // d.ddde±x correctly rounded to `digits`; only digits and the exponent are
+    // read, since the radix character may be the locale's.
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*Le", digits - 1, value);
+    std::string mantissa;
+    const char* p = buffer;
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    for (; *p != 'e' && *p != '\0'; ++p) {
+        if (*p >= '0' && *p <= '9') mantissa += *p;
+    }
+    const int exponent10 = std::atoi(p + 1);
+    while (mantissa.size() > 1 && mantissa.back() == '0') mantissa.pop_back();
+    const int pointPosition = exponent10 + 1;  // value = 0.ddd × 10^pointPosition
+
+    std::string text = negative ? "-" : "";
+    const auto size = static_cast<int>(mantissa.size());
+    if (pointPosition >= -3 && pointPosition <= 0) {
+        text += '0';
+        text += decimalSeparator;
+        text.append(static_cast<std::size_t>(-pointPosition), '0');
+        text += mantissa;
+    } else if (pointPosition > 0 && pointPosition <= digits) {
+        // Zeros up to the point are among the shown digits, not padding.
+        if (pointPosition >= size) {
+            text += mantissa;
+            text.append(static_cast<std::size_t>(pointPosition - size), '0');
+        } else {
+            text += mantissa.substr(0, static_cast<std::size_t>(pointPosition));
+            text += decimalSeparator;
+            text += mantissa.substr(static_cast<std::size_t>(pointPosition));
+        }
+    } else {
+        text += mantissa[0];
+        if (size > 1) {
+            text += decimalSeparator;
+            text += mantissa.substr(1);
+        }
+        text += 'E';
+        text += std::to_string(exponent10);
+    }
+    return text;
+}
+
+std::string FittedText(Extended80 value, char decimalSeparator,
+                       const std::function<bool(const std::string&)>& fits) {
+    std::string text = FormatGeneral(value, decimalSeparator);
+    for (int digits = kSignificantDigits - 1; digits >= 1 && !fits(text); --digits) {
+        text = GeneralWithDigits(value, digits, decimalSeparator);
+    }
+    return text;
 }
 
 }  // namespace korvelan

@@ -1,18 +1,51 @@
-// The text of the listing grid, shared by the window and the headless runner.
+// The cells of the gravon grids: the main window's listing, the editor's grid
+// and the headless runner's listing all come from here.
 #pragma once
 
 #include <array>
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/world.h"
 
 namespace korvelan {
 
-// Rows 0..48, columns 0..5. Row 0: "=A= true"/"=A= false", then "A", "B", "X",
-// "Y", "Z" (velocities: "A", "B", "u(x)", "u(y)", "u(z)"). Row k: k, then for a
-// present slot A, B and the position (or velocity) in the general number
-// format, for an empty slot five empty cells.
+// The main window's listing, or the editor's grid.
+enum class GridKind { Listing, Editor };
+
+// A fixed text (heading, slot number or empty), or a value to be shown in the
+// general number format. Texts have static storage.
+struct GridCell {
+    std::string_view text;
+    std::optional<Extended80> value;
+};
+using GridLayout = std::array<std::array<GridCell, 6>, GravonCount + 1>;
+
+// Rows 0..48, columns 0..5. Row 0 of the listing: "=A= true"/"=A= false", "A",
+// "B", "X", "Y", "Z" (velocities: "u(x)", "u(y)", "u(z)"); of the editor:
+// "Gravons" ("Velo"), "A", "B", "X", "Y", "Z" ("V(x)", "U(y)", "W(z)"). Row k:
+// k, then for a present slot A, B and the position (or velocity), for an empty
+// slot five empty cells.
+GridLayout ListingLayout(const World& world, GridKind kind, bool velocities);
+
+// The same cells as texts, values in the general number format.
 using ListingGrid = std::array<std::array<std::string, 6>, GravonCount + 1>;
-ListingGrid ListingCells(const World& world, bool velocities, char decimalSeparator = '.');
+ListingGrid ListingCells(const World& world, bool velocities, char decimalSeparator = '.',
+                         GridKind kind = GridKind::Listing);
+
+// The general number format with at most `digits` (1..15) significant digits.
+// Plain notation only where it needs no zeros beyond those digits, so a value
+// never looks more precise than it is shown: 123456789 with 4 digits is
+// "1.235E8". With 15 digits this is FormatGeneral.
+std::string GeneralWithDigits(Extended80 value, int digits, char decimalSeparator = '.');
+
+// The value's text for a cell: the general format when `fits` accepts it, else
+// the most significant digits that fit with the exponent kept
+// (-1.37394146197684E-19 becomes "-1.374E-19"), never a text cut short. When
+// nothing fits, the one-digit text.
+std::string FittedText(Extended80 value, char decimalSeparator,
+                       const std::function<bool(const std::string&)>& fits);
 
 }  // namespace korvelan

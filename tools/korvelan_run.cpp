@@ -20,8 +20,7 @@
 #include "documents/file_io.h"
 #include "documents/io_error.h"
 #include "documents/listing.h"
-#include "documents/world_file.h"
-#include "documents/world_record.h"
+#include "documents/session.h"
 
 namespace korvelan {
 namespace {
@@ -327,15 +326,15 @@ void Report(const std::string& text) {
 
 int Run(const Options& options) {
     CatchSignals();
-    WorldRecord& record = RecordBuffer();
+    World world;
+    DocumentNames names;
+    Session session{world, names, RecordBuffer()};
     try {
-        ReadWorldFile(options.in, record);
+        ReadWorld(session, options.in);
     } catch (const IOError& e) {
         Report(options.in + ": " + e.what());
         return kExitUsage;
     }
-    World world;
-    UnpackWorld(record, world);
     if (options.dt) world.Dt = *options.dt;
     // Said before the run, so that a long run nobody will see can be stopped.
     if (options.out.empty() && options.csv.empty() && options.diagnostics.empty() &&
@@ -411,9 +410,8 @@ int Run(const Options& options) {
         }
     }
     if (!options.out.empty()) {
-        PackWorld(world, record);
         try {
-            WriteWorldFile(options.out, record);
+            WriteWorld(session, options.out);
         } catch (const IOError& e) {
             Report(options.out + ": " + e.what());
             status = kExitOutputFailed;

@@ -20,15 +20,15 @@ const QString kErrorTitle = QStringLiteral("Mivoret");
 const QString kConfirmTitle = QStringLiteral("Confirm");
 
 QString RunFileDialog(QWidget* parent, const QString& filter, const QString& defaultSuffix,
-                      QFileDialog::AcceptMode mode, bool confirmOverwrite = false) {
+                      QFileDialog::AcceptMode mode) {
     QFileDialog dialog(parent);
     dialog.setAcceptMode(mode);
     // A typed name of a missing file is returned too; the caller reports it.
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(QtFileFilters(filter));
     dialog.setDefaultSuffix(defaultSuffix);
-    // Replacing an existing world is part of saving; nothing asks first.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !confirmOverwrite);
+    // A save dialog asks before it lets an existing file be replaced.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     if (dialog.exec() != QDialog::Accepted) return {};
     const QStringList files = dialog.selectedFiles();
     return files.isEmpty() ? QString() : files.first();
@@ -66,7 +66,7 @@ QString Dialogs::saveFileName(QWidget* parent, const QString& filter,
 
 QString Dialogs::exportFileName(QWidget* parent, const QString& filter,
                                 const QString& defaultSuffix) {
-    return RunFileDialog(parent, filter, defaultSuffix, QFileDialog::AcceptSave, true);
+    return RunFileDialog(parent, filter, defaultSuffix, QFileDialog::AcceptSave);
 }
 
 std::optional<QString> Dialogs::askText(QWidget* parent, const QString& title, const QString& label,

@@ -13,10 +13,10 @@
 #include <algorithm>
 
 #include "core/number_text.h"
-#include "documents/documents.h"
-#include "documents/world_file.h"
-#include "documents/world_record.h"
+#include "documents/listing.h"
+#include "documents/session.h"
 #include "ui/application.h"
+#include "ui/control_table.h"
 #include "ui/dialogs.h"
 #include "ui/fonts.h"
 #include "ui/mainform_widgets.h"
@@ -36,40 +36,6 @@ Extended80 Parse(const QLineEdit* field) {
     return NumberValue(field->text());
 }
 
-QLabel* MakeLabel(QWidget* parent, const QString& text, int left, int top) {
-    auto* label = new QLabel(text, parent);
-    label->move(left, top);
-    label->adjustSize();
-    return label;
-}
-
-// A heading label: navy, 13 pixels high.
-QLabel* MakeHeading(QWidget* parent, const QString& text, int left, int top) {
-    QLabel* label = MakeLabel(parent, text, left, top);
-    QFont font = label->font();
-    font.setPixelSize(13);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, kNavy);
-    label->setPalette(palette);
-    label->adjustSize();
-    return label;
-}
-
-QLineEdit* MakeField(QWidget* parent, const QString& text, int left, int top, int width = 121,
-                     int height = 21) {
-    auto* field = new QLineEdit(text, parent);
-    field->setGeometry(left, top, width, height);
-    return field;
-}
-
-QPushButton* MakeButton(QWidget* parent, const QString& text, int left, int top, int width,
-                        int height) {
-    auto* button = new QPushButton(text, parent);
-    button->setGeometry(left, top, width, height);
-    return button;
-}
-
 }  // namespace
 
 TEditDlg::TEditDlg(QWidget* parent) : QDialog(parent) {
@@ -87,50 +53,42 @@ TEditDlg::TEditDlg(QWidget* parent) : QDialog(parent) {
 }
 
 void TEditDlg::BuildControls() {
-    LGlob = MakeHeading(this, "Global parametrs", 48, 8);
-    Label16 = MakeLabel(this, "Differential of time", 40, 32);
-    Label15 = MakeLabel(this, "dt =", 16, 53);
-    EditDT = MakeField(this, "0,01", 40, 48);
-    Label12 = MakeHeading(this, "Gravon", 224, 8);
-    NumberOfTaon = MakeLabel(this, "1", 272, 5);
-    {
-        QFont font = NumberOfTaon->font();
-        font.setPixelSize(16);
-        font.setBold(true);
-        NumberOfTaon->setFont(font);
-        NumberOfTaon->setMinimumWidth(24);
-        NumberOfTaon->adjustSize();
-    }
-    Label1 = MakeLabel(this, "Parametrs", 224, 32);
-    Label2 = MakeLabel(this, "A =", 200, 56);
-    EditA = MakeField(this, "0", 224, 48);
-    Label3 = MakeLabel(this, "B =", 200, 88);
-    EditB = MakeField(this, "0", 224, 80);
-    Label4 = MakeLabel(this, "Coordinats", 224, 112);
-    Label5 = MakeLabel(this, "X =", 200, 136);
-    EditX = MakeField(this, "0", 224, 128);
-    Label6 = MakeLabel(this, "Y =", 200, 168);
-    EditY = MakeField(this, "0", 224, 160);
-    Label7 = MakeLabel(this, "Z =", 200, 200);
-    EditZ = MakeField(this, "0", 224, 192);
-    Label8 = MakeLabel(this, "VeloCity", 224, 224);
-    Label9 = MakeLabel(this, "V =", 200, 248);
-    EditV = MakeField(this, "0", 224, 240);
-    Label10 = MakeLabel(this, "U =", 200, 280);
-    EditU = MakeField(this, "0", 224, 272);
-    Label11 = MakeLabel(this, "W =", 200, 312);
-    EditW = MakeField(this, "0", 224, 304);
-
-    DaoTrue = new QCheckBox("There is Gravon", this);
-    // This style's box and gap are wider than the classic ones: the check box
-    // grows to the right (into free space) so "There is Gravon" is not cut.
-    DaoTrue->setGeometry(224, 344, std::max(97, DaoTrue->sizeHint().width()), 17);
-
-    Submit = MakeButton(this, "&Yes", 200, 371, 75, 25);
-    Submit->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
-    Saveas = MakeButton(this, "Save As", 280, 371, 75, 25);
+    // Fields are 121 x 21 unless the table says otherwise.
+    const auto field = [](int left, int top) { return QRect(left, top, 121, 21); };
+    const auto at = [](int left, int top) { return QRect(left, top, 0, 0); };
+    MakeControls(this, {
+                           Place(LGlob, "LGlob", "Global parametrs", at(48, 8)),
+                           Place(Label16, "Label16", "Differential of time", at(40, 32)),
+                           Place(Label15, "Label15", "dt =", at(16, 53)),
+                           Place(EditDT, "EditDT", "0,01", field(40, 48)),
+                           Place(Label12, "Label12", "Gravon", at(224, 8)),
+                           Place(NumberOfTaon, "NumberOfTaon", "1", at(272, 5)),
+                           Place(Label1, "Label1", "Parametrs", at(224, 32)),
+                           Place(Label2, "Label2", "A =", at(200, 56)),
+                           Place(EditA, "EditA", "0", field(224, 48)),
+                           Place(Label3, "Label3", "B =", at(200, 88)),
+                           Place(EditB, "EditB", "0", field(224, 80)),
+                           Place(Label4, "Label4", "Coordinats", at(224, 112)),
+                           Place(Label5, "Label5", "X =", at(200, 136)),
+                           Place(EditX, "EditX", "0", field(224, 128)),
+                           Place(Label6, "Label6", "Y =", at(200, 168)),
+                           Place(EditY, "EditY", "0", field(224, 160)),
+                           Place(Label7, "Label7", "Z =", at(200, 200)),
+                           Place(EditZ, "EditZ", "0", field(224, 192)),
+                           Place(Label8, "Label8", "VeloCity", at(224, 224)),
+                           Place(Label9, "Label9", "V =", at(200, 248)),
+                           Place(EditV, "EditV", "0", field(224, 240)),
+                           Place(Label10, "Label10", "U =", at(200, 280)),
+                           Place(EditU, "EditU", "0", field(224, 272)),
+                           Place(Label11, "Label11", "W =", at(200, 312)),
+                           Place(EditW, "EditW", "0", field(224, 304)),
+                           Place(DaoTrue, "DaoTrue", "There is Gravon", {224, 344, 97, 17}),
+                           Place(Submit, "Submit", "&Yes", {200, 371, 75, 25}),
+                           Place(Saveas, "Saveas", "Save As", {280, 371, 75, 25}),
+                       });
 
     DaonsTable = new TStringGrid(this);
+    DaonsTable->setObjectName("DaonsTable");
     DaonsTable->setGeometry(386, 2, 397, 399);
     DaonsTable->SetDefaultColWidth(kColumnWidth);
     DaonsTable->SetDefaultRowHeight(kRowHeight);
@@ -140,8 +98,35 @@ void TEditDlg::BuildControls() {
     DaonsTable->horizontalHeader()->setSectionsClickable(false);
     DaonsTable->verticalHeader()->setSectionsClickable(false);
 
-    Label13 = MakeHeading(this, "FileName", 16, 400);
-    EditFileName = MakeField(this, "EditFileName", 8, 419, 593, 24);
+    MakeControls(this, {
+                           Place(Label13, "Label13", "FileName", at(16, 400)),
+                           Place(EditFileName, "EditFileName", "EditFileName", {8, 419, 593, 24}),
+                           Place(OKBtn, "OKBtn", "OK", {623, 418, 75, 26}),
+                           Place(CancelBtn, "CancelBtn", "Cancel", {703, 418, 75, 26}),
+                       });
+
+    // Headings: navy, 13 pixels high.
+    for (QLabel* heading : {LGlob, Label12, Label13}) {
+        QFont font = heading->font();
+        font.setPixelSize(13);
+        heading->setFont(font);
+        QPalette palette = heading->palette();
+        palette.setColor(QPalette::WindowText, kNavy);
+        heading->setPalette(palette);
+        heading->adjustSize();
+    }
+    {
+        QFont font = NumberOfTaon->font();
+        font.setPixelSize(16);
+        font.setBold(true);
+        NumberOfTaon->setFont(font);
+        NumberOfTaon->setMinimumWidth(24);
+        NumberOfTaon->adjustSize();
+    }
+    // This style's box and gap are wider than the classic ones: the check box
+    // grows to the right (into free space) so "There is Gravon" is not cut.
+    DaoTrue->resize(std::max(97, DaoTrue->sizeHint().width()), 17);
+    Submit->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
     {
         QFont font = EditFileName->font();
         font.setPixelSize(13);
@@ -151,9 +136,6 @@ void TEditDlg::BuildControls() {
         palette.setColor(QPalette::Text, Qt::blue);
         EditFileName->setPalette(palette);
     }
-
-    OKBtn = MakeButton(this, "OK", 623, 418, 75, 26);
-    CancelBtn = MakeButton(this, "Cancel", 703, 418, 75, 26);
     // Enter presses OK from the fields, the check box and the grid; a focused
     // button (auto-default) takes Enter itself, so "&Yes" presses "&Yes".
     OKBtn->setDefault(true);
@@ -222,23 +204,9 @@ void TEditDlg::ShowGravon(int r) {
 }
 
 void TEditDlg::FillEditorGrid() {
-    const World& w = State().world;
-    const bool velocities = State().editVelocities;
-    TStringGridModel::Cells cells;
-    cells[0] = {velocities ? "Velo" : "Gravons",
-                "A",
-                "B",
-                velocities ? "V(x)" : "X",
-                velocities ? "U(y)" : "Y",
-                velocities ? "W(z)" : "Z"};
-    for (int k = 1; k <= GravonCount; ++k) {
-        cells[k][0] = QString::number(k);
-        if (w.Present[k] == 0) continue;  // an empty slot shows empty cells
-        const Extended80 values[] = {w.A[k], w.B[k], velocities ? w.V[k] : w.X[k],
-                                     velocities ? w.U[k] : w.Y[k], velocities ? w.W[k] : w.Z[k]};
-        for (int c = 1; c <= 5; ++c) cells[k][c] = NumberText(values[c - 1]);
-    }
-    DaonsTable->SetAll(std::move(cells));
+    DaonsTable->SetLayout(ListingLayout(State().world, GridKind::Editor, State().editVelocities),
+                          DecimalSeparator());
+    DaonsTable->Present();
 }
 
 void TEditDlg::DaonsTableClick() {
@@ -272,27 +240,15 @@ QString TEditDlg::AskSaveName() {
     return CurrentDialogs().saveFileName(this, kSaveFilter, kDefaultExtension);
 }
 
-void TEditDlg::TakeDtField() {
-    State().world.Dt = Parse(EditDT);
-}
-
 void TEditDlg::OKBtnClick() {
     // OK closes the dialog with OK whatever happens here, also when the save
     // dialog is cancelled or a step fails; New relies on that result.
     try {
         const QString name = AskSaveName();
         if (!name.isEmpty()) {
-            World& w = State().world;
-            DocumentNames& names = State().names;
-            TakeDtField();
-            PackWorld(w, RecordBuffer());
-            WriteWorldFile(name.toStdString(), RecordBuffer());
-            names.DocumentName = name.toStdString();
-            names.StartName = names.DocumentName;
-            WriteStartFile(names.StartName);
-            for (int k = 1; k <= GravonCount; ++k) {
-                if (w.Present[k] != 0) SyncCopies(w, k);
-            }
+            const std::optional<IOError> startFileFailure =
+                SaveEditedWorld(CurrentSession(), name.toStdString(), Parse(EditDT));
+            if (startFileFailure) throw *startFileFailure;
         }
     } catch (...) {
         done(Accepted);
@@ -305,9 +261,7 @@ void TEditDlg::SaveasClick() {
     const QString name = AskSaveName();
     if (name.isEmpty()) return;
     EditFileName->setText(name);
-    TakeDtField();
-    PackWorld(State().world, RecordBuffer());
-    WriteWorldFile(name.toStdString(), RecordBuffer());
+    SaveWorldCopy(CurrentSession(), name.toStdString(), Parse(EditDT));
 }
 
 void TEditDlg::showEvent(QShowEvent* event) {

@@ -83,7 +83,6 @@ private:
     void SetTabOrder();
     // The save dialog shared by OK and Save As; empty when cancelled.
     QString AskSaveName();
-    void TakeDtField();
 
     QPointer<QWidget> lastFocus_;
     bool watchingExpose_ = false;

@@ -25,6 +25,7 @@
 #include <QWindow>
 
 #include "ui/application.h"
+#include "ui/control_table.h"
 #include "ui/fonts.h"
 #include "ui/icon.h"
 #include "ui/image_canvas.h"
@@ -63,21 +64,6 @@ void SetTextColour(QWidget* widget, QColor colour) {
     palette.setColor(QPalette::ButtonText, colour);
     palette.setColor(QPalette::Text, colour);
     widget->setPalette(palette);
-}
-
-QLineEdit* MakeEdit(QWidget* parent, const char* name, const QString& text, QRect place) {
-    auto* edit = new QLineEdit(text, parent);
-    edit->setObjectName(name);
-    edit->setGeometry(place);
-    return edit;
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QPoint place) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->move(place);
-    label->adjustSize();
-    return label;
 }
 
 }  // namespace
@@ -128,39 +114,30 @@ void TMainForm::BuildTopControls() {
     Bevel->setGeometry(0, 0, 4, 4);
     Bevel->hide();
 
-    Blockade = new TCheckBox(
-        "* Blockade Y, Z in positions - 41 -:- 44  and  Blockade X, Y, Z in positions - 45 -:- "
-        "48 *",
-        Client);
-    Blockade->setObjectName("Blockade");
-    Blockade->setGeometry(0, 0, 593, 17);
+    MakeControls(
+        Client,
+        {
+            Place<TCheckBox>(
+                Blockade, "Blockade",
+                "* Blockade Y, Z in positions - 41 -:- 44  and  Blockade X, Y, Z in positions - "
+                "45 -:- 48 *",
+                {0, 0, 593, 17}),
+            Place<TCheckBox>(CheckBox1, "CheckBox1",
+                             "    n1    n2    n3    n4   Long Vector Cm       Speed Cm          ",
+                             {-24, 16, 401, 17}),
+            Place(EditCalPart1, "EditCalPart1", "1", {0, 32, 33, 21}),
+            Place(EditCalPart2, "EditCalPart2", "3", {32, 32, 33, 21}),
+            Place(EditCalPart3, "EditCalPart3", "5", {64, 32, 33, 21}),
+            Place(EditCalPart4, "EditCalPart4", "7", {96, 32, 33, 21}),
+            Place(EditVectorCm, "EditVectorCm", "0", {128, 32, 121, 21}),
+            Place(EditSpeedCm, "EditSpeedCm", "0", {248, 32, 129, 21}),
+            Place(CalculateCm, "CalculateCm", "Calculation for Center mass", {376, 16, 137, 41}),
+            Place<TCheckBox>(StopCm, "StopCm", "StopReset", {512, 16, 81, 17}),
+            Place(ResetCm, "ResetCm", "OnlyReset", {512, 32, 81, 25}),
+        });
     Blockade->setChecked(true);
-
-    CheckBox1 =
-        new TCheckBox("    n1    n2    n3    n4   Long Vector Cm       Speed Cm          ", Client);
-    CheckBox1->setObjectName("CheckBox1");
-    CheckBox1->setGeometry(-24, 16, 401, 17);
     CheckBox1->setFont(PixelFont(font(), 13, true));
-
-    EditCalPart1 = MakeEdit(Client, "EditCalPart1", "1", {0, 32, 33, 21});
-    EditCalPart2 = MakeEdit(Client, "EditCalPart2", "3", {32, 32, 33, 21});
-    EditCalPart3 = MakeEdit(Client, "EditCalPart3", "5", {64, 32, 33, 21});
-    EditCalPart4 = MakeEdit(Client, "EditCalPart4", "7", {96, 32, 33, 21});
-    EditVectorCm = MakeEdit(Client, "EditVectorCm", "0", {128, 32, 121, 21});
-    EditSpeedCm = MakeEdit(Client, "EditSpeedCm", "0", {248, 32, 129, 21});
-
-    CalculateCm = new QPushButton("Calculation for Center mass", Client);
-    CalculateCm->setObjectName("CalculateCm");
-    CalculateCm->setGeometry(376, 16, 137, 41);
-
-    StopCm = new TCheckBox("StopReset", Client);
-    StopCm->setObjectName("StopCm");
-    StopCm->setGeometry(512, 16, 81, 17);
     StopCm->setChecked(true);
-
-    ResetCm = new QPushButton("OnlyReset", Client);
-    ResetCm->setObjectName("ResetCm");
-    ResetCm->setGeometry(512, 32, 81, 25);
 }
 
 void TMainForm::BuildBottomPanel() {
@@ -188,7 +165,7 @@ void TMainForm::BuildBottomPanel() {
     Comment->setObjectName("Comment");
     Comment->setGeometry(0, 0, 341, 123);
 
-    FName = MakeEdit(Pan, "FName", "File Name", {0, 153, 353, 21});
+    MakeControls(Pan, {Place(FName, "FName", "File Name", {0, 153, 353, 21})});
     FName->setFont(PixelFont(font(), 11, true));
     {
         QPalette palette = FName->palette();
@@ -200,43 +177,29 @@ void TMainForm::BuildBottomPanel() {
     Panel1 = new TPanel(Pan);
     Panel1->setObjectName("Panel1");
 
-    RadioGroup1 = new QGroupBox("Formula", Panel1);
-    RadioGroup1->setObjectName("RadioGroup1");
-    RadioGroup1->setGeometry(8, 0, 113, 65);
+    MakeControls(Panel1, {Place(RadioGroup1, "RadioGroup1", "Formula", {8, 0, 113, 65})});
     // Placed in the panel's coordinates, less the frame's own offset.
-    EGravons = new QRadioButton("E-Gravons", RadioGroup1);
-    EGravons->setObjectName("EGravons");
-    EGravons->setGeometry(16 - 8, 16, 81, 17);
-    PEGravons = new QRadioButton("PE-Gravons", RadioGroup1);
-    PEGravons->setObjectName("PEGravons");
-    PEGravons->setGeometry(16 - 8, 32, 81, 17);
+    MakeControls(RadioGroup1,
+                 {
+                     Place(EGravons, "EGravons", "E-Gravons", {16 - 8, 16, 81, 17}),
+                     Place(PEGravons, "PEGravons", "PE-Gravons", {16 - 8, 32, 81, 17}),
+                     Place(PESGravons, "PESGravons", "PES-Gravons", {16 - 8, 48, 97, 17}),
+                 });
+    MakeControls(Panel1,
+                 {
+                     Place(DtLabel, "DtLabel", "dt =", {8, 76, 0, 0}),
+                     Place(EditDT, "EditDT", "0", {32, 72, 81, 21}),
+                     Place(Label1, "Label1", "Time:", {128, 8, 0, 0}),
+                     Place(LTime, "LTime", "0", {168, 8, 75, 16}),
+                     Place<TCheckBox>(ShowList, "ShowList", "Show Listing", {128, 32, 89, 17}),
+                     Place<TCheckBox>(Cool, "Cool", "Cool", {128, 64, 49, 17}),
+                 });
     PEGravons->setChecked(true);
-    PESGravons = new QRadioButton("PES-Gravons", RadioGroup1);
-    PESGravons->setObjectName("PESGravons");
-    PESGravons->setGeometry(16 - 8, 48, 97, 17);
-
-    DtLabel = MakeLabel(Panel1, "DtLabel", "dt =", {8, 76});
-    EditDT = MakeEdit(Panel1, "EditDT", "0", {32, 72, 81, 21});
     NumericKeyFilter::Install(EditDT);
-
-    Label1 = new QLabel("Time:", Panel1);
-    Label1->setObjectName("Label1");
     Label1->setFont(PixelFont(font(), 13, true));
     SetTextColour(Label1, QColor(0, 0, 128));
-    Label1->move(128, 8);
     Label1->adjustSize();
-    LTime = new TClickLabel("0", Panel1);
-    LTime->setObjectName("LTime");
     LTime->setFont(PixelFont(font(), 13, true));
-    LTime->setGeometry(168, 8, 75, 16);
-
-    ShowList = new TCheckBox("Show Listing", Panel1);
-    ShowList->setObjectName("ShowList");
-    ShowList->setGeometry(128, 32, 89, 17);
-
-    Cool = new TCheckBox("Cool", Panel1);
-    Cool->setObjectName("Cool");
-    Cool->setGeometry(128, 64, 49, 17);
     {
         // White text on a black box.
         QPalette palette = Cool->palette();
@@ -272,9 +235,7 @@ void TMainForm::BuildBottomPanel() {
     ShapeRed->setObjectName("ShapeRed");
     ShapeRed->setGeometry(174, 121, 19, 21);
 
-    Go = new QPushButton("Go", Panel1);
-    Go->setObjectName("Go");
-    Go->setGeometry(131, 148, 86, 29);
+    MakeControls(Panel1, {Place(Go, "Go", "Go", {131, 148, 86, 29})});
     Go->setEnabled(false);
 
     BuildViewButtons(Panel1);
@@ -506,8 +467,12 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
             reason != Qt::MenuBarFocusReason) {
             if (watched == EditDT) {
-                Guarded([this] { EditDTExit(); });
-                AfterHandler();
+                // Pressing Go leaves the field too; Go takes the text itself, so
+                // that a bad one keeps the run from starting.
+                if (QApplication::focusWidget() != Go) {
+                    Guarded([this] { EditDTExit(); });
+                    AfterHandler();
+                }
             } else if (watched == Comment) {
                 Guarded([this] { CommentExit(); });
                 AfterHandler();

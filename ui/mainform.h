@@ -9,12 +9,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/step.h"
-#include "documents/world_record.h"
 #include "view/drawing.h"
 
 class QAction;
@@ -157,15 +157,11 @@ public:
     // Rewrites the whole listing from the world.
     void FillListing();
 
-    // Unpacks a world record into the world (Shown and Next copies included).
-    void LoadWorld(const WorldRecord& record);
+    // File > Open after its dialog: opens the world file `name` as the
+    // document. A failure is shown in the error box and changes nothing.
+    void OpenFile(const QString& name);
     // EditDT := Dt in the general number format.
     void ShowDt();
-    // Loads the commentary file of a document into the memo when it can be
-    // read; false (memo unchanged) otherwise.
-    bool LoadCommentary(const std::string& documentName);
-    // Open's work once the dialog has given a name; also `korvelan FILE`.
-    void OpenFile(const QString& name);
 
     // What a pass reads from the window: Blockade, Cool, the formula, the
     // listing's mode.
@@ -273,6 +269,12 @@ private:
     void BuildMenu();
     void ConnectHandlers();
     void LayoutClient();
+
+    // The memo := a commentary file's bytes, empty for none; not a change of
+    // the user's.
+    void ShowCommentary(const std::optional<std::string>& bytes);
+    // Save As and the velocity reset's save, after their dialog.
+    void SaveWorldTo(const QString& name);
 
     void ShowStoppedLook();
     void ShowRunningLook();

@@ -7,11 +7,9 @@
 #include <QToolButton>
 
 #include "core/step.h"
-#include "documents/documents.h"
-#include "documents/io_error.h"
-#include "documents/world_file.h"
-#include "documents/world_record.h"
+#include "documents/session.h"
 #include "figures/figures.h"
+#include "ui/application.h"
 #include "ui/commentary_text.h"
 #include "ui/dialogs.h"
 #include "ui/editdlg.h"
@@ -41,51 +39,46 @@ void TMainForm::Open1Click() {
 }
 
 void TMainForm::OpenFile(const QString& name) {
-    ProgramState& state = State();
-    // Opening from the memo leaves it: the new document's commentary would
-    // otherwise replace a typed change unasked. Saved under the old name.
-    if (focusWidget() == Comment) CommentExit();
-    state.world.ImageMode = false;
-    Go->setEnabled(true);
-    Null00->setEnabled(true);
-    state.names.DocumentName = FileNameBytes(name);
-    FName->setText(name);
-    // A failure below ends the command with what was done so far kept: a record
-    // read but not unpacked leaves the world as it was.
-    ReadWorldFile(state.names.DocumentName, RecordBuffer());
-    state.names.StartName = state.names.DocumentName;
-    WriteStartFile(state.names.StartName);
-    LoadWorld(RecordBuffer());
-    WorldReplaced();
-    state.world.StepCount = 0;
-    LTime->setText("0");
-    DrawWorld();
-    FillListing();
-    ShowDt();
-    // Without a readable commentary the memo keeps the previous one.
-    (void)LoadCommentary(state.names.DocumentName);
+    Guarded([&] {
+        // Opening from the memo leaves it: the new document's commentary would
+        // otherwise replace a typed change unasked. Saved under the old name.
+        if (focusWidget() == Comment) CommentExit();
+        const Opened opened = OpenWorld(CurrentSession(), FileNameBytes(name));
+        WorldReplaced();
+        Go->setEnabled(true);
+        Null00->setEnabled(true);
+        FName->setText(name);
+        LTime->setText("0");
+        DrawWorld();
+        FillListing();
+        ShowDt();
+        ShowCommentary(opened.commentary);
+    });
 }
 
 void TMainForm::Save1Click() {
-    ProgramState& state = State();
-    if (state.world.ImageMode) return;
-    // A document without a name has nowhere to go.
-    if (state.names.DocumentName.empty()) throw IOError(kErrInvalidFilename);
-    PackWorld(state.world, RecordBuffer());
-    WriteWorldFile(state.names.DocumentName, RecordBuffer());
+    if (State().world.ImageMode) return;
+    // A world without a file of its own (a built figure standing in for one
+    // that could not be read) is saved where the user chooses.
+    if (!State().names.HasDocument) {
+        Saveas1Click();
+        return;
+    }
+    SaveWorld(CurrentSession());
 }
 
 void TMainForm::Saveas1Click() {
-    ProgramState& state = State();
-    if (state.world.ImageMode) return;
+    if (State().world.ImageMode) return;
     const QString chosen = CurrentDialogs().saveFileName(this, kSaveFilter, kDefaultExt);
     if (chosen.isEmpty()) return;
-    state.names.DocumentName = chosen.toStdString();
-    FName->setText(chosen);
-    PackWorld(state.world, RecordBuffer());
-    WriteWorldFile(state.names.DocumentName, RecordBuffer());
-    state.names.StartName = state.names.DocumentName;
-    WriteStartFile(state.names.StartName);
+    SaveWorldTo(chosen);
+}
+
+void TMainForm::SaveWorldTo(const QString& name) {
+    const std::optional<IOError> startFileFailure =
+        SaveWorldAs(CurrentSession(), name.toStdString());
+    FName->setText(name);
+    if (startFileFailure) throw *startFileFailure;
 }
 
 void TMainForm::CommentChange() {
@@ -98,7 +91,7 @@ void TMainForm::CommentExit() {
     state.commentChanged = false;
     if (!CurrentDialogs().confirm(this, "The text was changed. Save now?")) return;
     try {
-        WriteTextFile(CommentFileName(state.names.DocumentName), CommentaryBytes(*Comment));
+        SaveCommentary(CurrentSession(), CommentaryBytes(*Comment));
     } catch (...) {
         // Not saved: ask again the next time the memo is left.
         state.commentChanged = true;
@@ -106,21 +99,32 @@ void TMainForm::CommentExit() {
     }
 }
 
-void TMainForm::Null00Click() {
+void TMainForm::ShowCommentary(const std::optional<std::string>& bytes) {
     ProgramState& state = State();
-    World& world = state.world;
+    // A document without commentary shows none, not the previous document's.
+    CommentaryText commentary = bytes ? DecodeCommentary(*bytes) : CommentaryText{};
+    state.commentSingleByte = commentary.singleByte;
+    // Every line end, CR, LF or both, becomes a line break of the memo.
+    QString& text = commentary.text;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    // Raw text: the plain one turns non-breaking spaces into spaces.
+    QString shown = Comment->document()->toRawText();
+    shown.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    if (shown != text) Comment->setPlainText(text);
+    // What a file brought is no change of the user's.
+    state.commentChanged = false;
+}
+
+void TMainForm::Null00Click() {
+    World& world = State().world;
     if (world.ImageMode || !world.Stopped) return;
     ClearVelocities(world);
     SetNull00Caption("Yes Null");
     FillListing();
     const QString chosen = CurrentDialogs().saveFileName(this, kSaveFilter, kDefaultExt);
     if (chosen.isEmpty()) return;
-    state.names.DocumentName = chosen.toStdString();
-    FName->setText(chosen);
-    PackWorld(world, RecordBuffer());
-    WriteWorldFile(state.names.DocumentName, RecordBuffer());
-    state.names.StartName = state.names.DocumentName;
-    WriteStartFile(state.names.StartName);
+    SaveWorldTo(chosen);
 }
 
 void TMainForm::Spiral1Click() {
@@ -134,47 +138,29 @@ void TMainForm::Spiral1Click() {
 }
 
 void TMainForm::Daons1Click() {
-    ProgramState& state = State();
-    World& world = state.world;
-    world.ImageMode = false;
     Go->setEnabled(true);
     Null00->setEnabled(true);
     WorldReplaced();
-
-    std::string startName;
-    if (!ReadStartFile(startName)) {
+    const StartWorld start = OpenStartWorld(CurrentSession(), StartWorldUse::Taons);
+    if (start.outcome == StartWorld::Outcome::NoStartFile) {
         CurrentDialogs().information(this, "The start File not found.");
         return;
     }
-    state.names.StartName = startName;
-    if (startName.empty()) {
-        BuildFigure(world);
-        state.names.DocumentName = "This is a stabil structur of taons";
-        FillListing();
-        FName->setText(QString::fromStdString(state.names.DocumentName));
-        DrawWorld();
-        return;
-    }
-
-    state.names.DocumentName = startName;
-    FName->setText(QString::fromStdString(startName));
-    OpenWorldFile file;
-    if (!OpenWorldFileForReading(startName, file)) {
-        // No message: the easy square stands in for the missing world, shown
-        // at once rather than at the next repaint.
-        BuildFigure(world);
-        DrawWorld();
-        FillListing();
-        return;
-    }
-    ReadWorldRecord(file, RecordBuffer());
-    LoadWorld(RecordBuffer());
+    FName->setText(QString::fromStdString(State().names.DocumentName));
+    if (start.failure) throw *start.failure;
+    if (start.outcome == StartWorld::Outcome::Loaded) ShowDt();
+    // A built figure too is shown at once rather than at the next repaint.
     DrawWorld();
     FillListing();
 }
 
 void TMainForm::New1Click() {
-    if (EditDlg->exec() != QDialog::Accepted) return;
+    const Extended80 dtBefore = State().world.Dt;
+    if (EditDlg->exec() != QDialog::Accepted) {
+        // The editor's Save As takes its dt also when the editor is then cancelled.
+        if (State().world.Dt != dtBefore) ShowDt();
+        return;
+    }
     WorldReplaced();
     ProgramState& state = State();
     state.world.ImageMode = false;

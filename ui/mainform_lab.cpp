@@ -234,6 +234,8 @@ void TMainForm::FormMouseWheel(int steps) {
 void TMainForm::SinglePass1Click() {
     World& world = State().world;
     if (!world.Stopped || world.ImageMode) return;
+    // The pass uses the dt the field shows, as Go does.
+    EditDTExit();
     std::int32_t count = world.StepCount;
     SampleIfNew(count);
     MakePass(count);
@@ -250,6 +252,8 @@ void TMainForm::RunPasses1Click() {
     const std::int32_t passes = ParseInteger(typed);
     if (passes < 1) throw ConversionError("'" + typed + "' must be at least 1");
     lab_->lastPassCount = *text;
+    // A refused dt text must not leave the limit waiting for the next Go.
+    EditDTExit();
     lab_->pendingPassLimit = passes;
     GoClick();
 }

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "core/centre_of_mass.h"
+#include "documents/listing.h"
 #include "ui/mainform.h"
 #include "ui/mainform_widgets.h"
 #include "ui/numeric_key_filter.h"
@@ -48,6 +49,9 @@ void TMainForm::GoClick() {
         world.Stopped = true;
         return;
     }
+    // The run uses the dt the field shows: a typed text is taken first, and a
+    // bad one keeps the run from starting.
+    EditDTExit();
     ShowRunningLook();
     world.Stopped = false;
     RunLoop(world.StepCount);
@@ -64,17 +68,24 @@ void TMainForm::RunLoop(std::int32_t count) {
     World& world = State().world;
     std::int32_t passesLeft = BeginRun();  // Run Passes; 0: until Stop
     SampleIfNew(count);
-    for (;;) {
-        MakePass(count);
-        // The count is done: the run stops by itself as Stop stops it.
-        if (passesLeft > 0 && --passesLeft == 0 && !world.Stopped) GoClick();
-        if (onPassDone) onPassDone();
-        QCoreApplication::processEvents();
-        WaitForNextPass();
-        if (world.Stopped) {
-            SampleIfNew(count);
-            return;
+    try {
+        for (;;) {
+            MakePass(count);
+            // The count is done: the run stops by itself as Stop stops it.
+            if (passesLeft > 0 && --passesLeft == 0 && !world.Stopped) GoClick();
+            if (onPassDone) onPassDone();
+            QCoreApplication::processEvents();
+            WaitForNextPass();
+            if (world.Stopped) {
+                SampleIfNew(count);
+                return;
+            }
         }
+    } catch (...) {
+        // A fault ends the run as Stop does: the window must not look running.
+        ShowStoppedLook();
+        world.Stopped = true;
+        throw;
     }
 }
 
@@ -95,7 +106,17 @@ void TMainForm::ShowLiveCm() {
 }
 
 void TMainForm::EditDTExit() {
-    State().world.Dt = NumberValue(EditDT->text());
+    // An untouched field shows the dt in use, rounded to 15 digits: taking
+    // that text back would change the dt unasked.
+    if (!EditDT->isModified()) return;
+    try {
+        State().world.Dt = NumberValue(EditDT->text());
+    } catch (...) {
+        // A refused text does not stay in the field as if it were the dt in use.
+        ShowDt();
+        throw;
+    }
+    EditDT->setModified(false);
 }
 
 void TMainForm::ShowDt() {
@@ -107,43 +128,9 @@ void TMainForm::LTimeDblClick() {
 }
 
 void TMainForm::FillListing() {
-    static const QString kCorner[2] = {QStringLiteral("=A= false"), QStringLiteral("=A= true")};
-    static const QString kHeadings[2][6] = {{{},
-                                             QStringLiteral("A"),
-                                             QStringLiteral("B"),
-                                             QStringLiteral("X"),
-                                             QStringLiteral("Y"),
-                                             QStringLiteral("Z")},
-                                            {{},
-                                             QStringLiteral("A"),
-                                             QStringLiteral("B"),
-                                             QStringLiteral("u(x)"),
-                                             QStringLiteral("u(y)"),
-                                             QStringLiteral("u(z)")}};
-    static const auto kSlotNumbers = [] {
-        std::array<QString, GravonCount + 1> numbers;
-        for (int k = 1; k <= GravonCount; ++k) numbers[k] = QString::number(k);
-        return numbers;
-    }();
-
-    const World& world = State().world;
-    const bool velocities = State().listVelocities;
-    const char separator = DecimalSeparator();
-    TStringGridModel& grid = DaonsTable->Model();
-    grid.SetText(0, 0, kCorner[world.AnnihilationOn != 0]);
-    for (int col = 1; col <= 5; ++col) grid.SetText(col, 0, kHeadings[velocities][col]);
-    for (GravonIndex k = 1; k <= GravonCount; ++k) {
-        grid.SetText(0, k, kSlotNumbers[k]);
-        if (world.Present[k] == 0) {
-            for (int col = 1; col <= 5; ++col) grid.SetText(col, k, QString());
-            continue;
-        }
-        const Extended80 values[5] = {world.A[k], world.B[k], velocities ? world.V[k] : world.X[k],
-                                      velocities ? world.U[k] : world.Y[k],
-                                      velocities ? world.W[k] : world.Z[k]};
-        for (int col = 1; col <= 5; ++col) grid.SetNumber(col, k, values[col - 1], separator);
-    }
-    grid.Changed();
+    const ProgramState& state = State();
+    DaonsTable->SetLayout(ListingLayout(state.world, GridKind::Listing, state.listVelocities),
+                          DecimalSeparator());
     RequestPresent();
 }
 

@@ -2,11 +2,15 @@
 #include "ui/mainform_widgets.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionHeader>
+#include <QStyledItemDelegate>
+#include <QToolTip>
 
 #include "core/number_text.h"
 #include "ui/mainform.h"
@@ -121,25 +125,40 @@ const QString& TStringGridModel::Cell(int col, int row) const {
     return entry.text;
 }
 
-void TStringGridModel::SetAll(Cells&& cells) {
-    for (int row = 0; row < kRows; ++row) {
-        for (int col = 0; col < kColumns; ++col) SetText(col, row, cells[row][col]);
-    }
-    Changed();
-    Present();
+QString TStringGridModel::FittedCell(int col, int row,
+                                     const std::function<bool(const QString&)>& fits) const {
+    const QString& full = Cell(col, row);
+    const Entry& entry = cells_[row][col];
+    if (!entry.isNumber || fits(full)) return full;
+    return QString::fromStdString(
+        FittedText(entry.number, entry.separator,
+                   [&](const std::string& t) { return fits(QString::fromStdString(t)); }));
 }
 
-void TStringGridModel::SetText(int col, int row, const QString& text) {
-    Entry& entry = cells_[row][col];
-    entry.text = text;
+void TStringGridModel::SetText(Entry& entry, std::string_view text) {
+    entry.isNumber = false;
     entry.pending = false;
+    // Headings and slot numbers rarely change: keep the text, spare the copy.
+    const QLatin1StringView latin1(text.data(), static_cast<qsizetype>(text.size()));
+    if (entry.text != latin1) entry.text = latin1;
 }
 
-void TStringGridModel::SetNumber(int col, int row, Extended80 value, char decimalSeparator) {
-    Entry& entry = cells_[row][col];
-    entry.number = value;
-    entry.separator = decimalSeparator;
-    entry.pending = true;
+void TStringGridModel::SetLayout(const GridLayout& layout, char decimalSeparator) {
+    for (int row = 0; row < kRows; ++row) {
+        for (int col = 0; col < kColumns; ++col) {
+            const GridCell& cell = layout[row][col];
+            Entry& entry = cells_[row][col];
+            if (!cell.value) {
+                SetText(entry, cell.text);
+                continue;
+            }
+            entry.number = *cell.value;
+            entry.separator = decimalSeparator;
+            entry.isNumber = true;
+            entry.pending = true;
+        }
+    }
+    dirty_ = true;
 }
 
 void TStringGridModel::Present() {
@@ -151,11 +170,68 @@ void TStringGridModel::Present() {
     emit cornerChanged();
 }
 
+namespace {
+
+// Draws a number too wide for its cell with the digits that fit, and offers
+// the full text as the cell's tooltip.
+class TGridDelegate : public QStyledItemDelegate {
+public:
+    TGridDelegate(TStringGridModel* model, QObject* parent)
+        : QStyledItemDelegate(parent), model_(model) {}
+
+    // The text painted in the cell, as painting fills it in.
+    QString ShownText(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+        QStyleOptionViewItem shown = option;
+        initStyleOption(&shown, index);
+        return shown.text;
+    }
+
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+        if (event->type() != QEvent::ToolTip || !index.isValid()) {
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        }
+        const QString& full = model_->Cell(index.column() + 1, index.row() + 1);
+        if (ShownText(option, index) != full) {
+            QToolTip::showText(event->globalPos(), full, view->viewport(), option.rect);
+        } else {
+            QToolTip::hideText();
+        }
+        return true;
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (!index.isValid()) return;
+        // The room the style leaves for the text: the text rectangle less its margins.
+        const QWidget* widget = option->widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const int room =
+            style->subElementRect(QStyle::SE_ItemViewItemText, option, widget).width() - 2 * margin;
+        // Character by character: number texts need no shaping, and a run
+        // that shows the listing measures many of them every frame.
+        const QFontMetrics metrics(option->font);
+        option->text =
+            model_->FittedCell(index.column() + 1, index.row() + 1, [&](const QString& text) {
+                int width = 0;
+                for (const QChar c : text) width += metrics.horizontalAdvance(c);
+                return width <= room;
+            });
+    }
+
+private:
+    TStringGridModel* model_;
+};
+
+}  // namespace
+
 TStringGrid::TStringGrid(QWidget* parent) : QTableView(parent), model_(new TStringGridModel(this)) {
     setModel(model_);
+    setItemDelegate(new TGridDelegate(model_, this));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // A string grid clips long numbers at the cell's edge: the leading digits
-    // stay readable instead of turning into "2....".
+    // Numbers are shortened to fit by the delegate; nothing is elided.
     setTextElideMode(Qt::ElideNone);
     setWordWrap(false);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -176,6 +252,15 @@ TStringGrid::TStringGrid(QWidget* parent) : QTableView(parent), model_(new TStri
     for (QWidget* w : {viewport(), horizontalHeader()->viewport(), verticalHeader()->viewport()}) {
         w->installEventFilter(this);
     }
+}
+
+QString TStringGrid::ShownText(int col, int row) const {
+    if (row == 0 || col == 0) return Cells(col, row);
+    const QModelIndex index = model_->index(row - 1, col - 1);
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    return static_cast<const TGridDelegate*>(itemDelegate())->ShownText(option, index);
 }
 
 void TStringGrid::SetDefaultColWidth(int width) {

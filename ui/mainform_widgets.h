@@ -10,9 +10,12 @@
 #include <QTableView>
 #include <QWidget>
 #include <array>
+#include <functional>
+#include <string_view>
 
 #include "core/extended.h"
 #include "core/world.h"
+#include "documents/listing.h"
 
 namespace korvelan {
 
@@ -94,7 +97,6 @@ class TStringGridModel : public QAbstractTableModel {
 public:
     static constexpr int kColumns = 6;
     static constexpr int kRows = GravonCount + 1;
-    using Cells = std::array<std::array<QString, kColumns>, kRows>;
 
     using QAbstractTableModel::QAbstractTableModel;
 
@@ -104,13 +106,13 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+    // The cell's full text.
     const QString& Cell(int col, int row) const;
-    // Replaces every cell's text and tells the views at once.
-    void SetAll(Cells&& cells);
-    void SetText(int col, int row, const QString& text);
-    void SetNumber(int col, int row, Extended80 value, char decimalSeparator);
-    // Marks every cell as rewritten; the views hear of it at the next Present().
-    void Changed() { dirty_ = true; }
+    // The text of a number cell that fits where `fits` says so: the full text,
+    // or the value with fewer digits. Other cells give their text.
+    QString FittedCell(int col, int row, const std::function<bool(const QString&)>& fits) const;
+    // Rewrites every cell; the views hear of it at the next Present().
+    void SetLayout(const GridLayout& layout, char decimalSeparator);
     // Tells the views of the cells rewritten since the last call, if any.
     void Present();
 
@@ -122,8 +124,10 @@ private:
         QString text;
         Extended80 number = 0;
         char separator = '.';
+        bool isNumber = false;
         bool pending = false;  // text not yet made from number
     };
+    void SetText(Entry& entry, std::string_view text);
     mutable std::array<std::array<Entry, kColumns>, kRows> cells_;
     bool dirty_ = false;
 };
@@ -137,10 +141,13 @@ public:
     explicit TStringGrid(QWidget* parent);
 
     const QString& Cells(int col, int row) const { return model_->Cell(col, row); }
-    // Replaces every cell's text and shows them at once.
-    void SetAll(TStringGridModel::Cells&& cells) { model_->SetAll(std::move(cells)); }
-    // Writing cells one by one: the grid shows them after Changed() and Present().
-    TStringGridModel& Model() { return *model_; }
+    // The text the cell shows: a number too wide for its cell keeps as many
+    // digits as fit, its full text then being the cell's tooltip.
+    QString ShownText(int col, int row) const;
+    // Rewrites every cell; the grid shows them at the next Present().
+    void SetLayout(const GridLayout& layout, char decimalSeparator) {
+        model_->SetLayout(layout, decimalSeparator);
+    }
     void Present() { model_->Present(); }
     // Width of every column, the heading column included.
     void SetDefaultColWidth(int width);

@@ -4,6 +4,7 @@
 
 #include "core/world.h"
 #include "documents/documents.h"
+#include "documents/session.h"
 #include "view/view_state.h"
 
 namespace korvelan {
@@ -19,6 +20,8 @@ struct ProgramState {
 };
 
 ProgramState& State();
+// What the document operations work on: the world, the names, the record buffer.
+Session CurrentSession();
 // Back to the zero state of program start (tests use this between cases).
 void ResetState();
 

@@ -3,7 +3,6 @@
 #include "data/samples.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cmath>
 #include <cstring>
@@ -15,20 +14,13 @@
 #include "documents/documents.h"
 #include "documents/world_file.h"
 #include "documents/world_record.h"
+#include "tests/documents/temp_folder.h"
 
 namespace korvelan {
 namespace {
 
-class SamplesTest : public ::testing::Test {
+class SamplesTest : public testing::TempFolderTest {
 protected:
-    void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "korvelan-samples-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
     const SampleWorld& Sample(const std::string& fileName) {
         for (const SampleWorld& s : SampleWorlds()) {
             if (fileName == s.fileName) return s;
@@ -40,13 +32,11 @@ protected:
     // The world as Open would load it from the written file.
     World Load(const SampleWorld& sample) {
         WorldRecord record{};
-        ReadWorldFile(WriteSample(sample, folder_), record);
+        ReadWorldFile(WriteSample(sample, folder()), record);
         World world{};
         UnpackWorld(record, world);
         return world;
     }
-
-    std::string folder_;
 };
 
 TEST_F(SamplesTest, WrittenFilesHoldTheBuiltWorldAndTheCommentary) {
@@ -58,7 +48,7 @@ TEST_F(SamplesTest, WrittenFilesHoldTheBuiltWorldAndTheCommentary) {
         WorldRecord expected{};
         PackWorld(built, expected);
 
-        const std::string path = WriteSample(sample, folder_);
+        const std::string path = WriteSample(sample, folder());
         EXPECT_EQ(std::filesystem::file_size(path), kWorldRecordSize);
         WorldRecord read{};
         ReadWorldFile(path, read);

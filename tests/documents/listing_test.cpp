@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
+#include "core/number_text.h"
+
 namespace korvelan {
 namespace {
 
@@ -35,6 +39,87 @@ TEST(ListingTest, ShowsPresentSlotsInBothModes) {
 
     world.AnnihilationOn = 0;
     EXPECT_EQ(ListingCells(world, true)[0][0], "=A= false");
+}
+
+TEST(ListingTest, TheEditorsGridHasItsOwnHeadings) {
+    World world;
+    world.AnnihilationOn = 1;  // not shown in the editor
+    world.Present[3] = 1;
+    world.A[3] = 2;
+    world.X[3] = 0.5L;
+    world.V[3] = -4;
+    using Row = std::array<std::string, 6>;
+    const ListingGrid positions = ListingCells(world, false, '.', GridKind::Editor);
+    EXPECT_EQ(positions[0], (Row{"Gravons", "A", "B", "X", "Y", "Z"}));
+    EXPECT_EQ(positions[3], (Row{"3", "2", "0", "0.5", "0", "0"}));
+    EXPECT_EQ(positions[1], (Row{"1", "", "", "", "", ""}));
+    const ListingGrid velocities = ListingCells(world, true, '.', GridKind::Editor);
+    EXPECT_EQ(velocities[0], (Row{"Velo", "A", "B", "V(x)", "U(y)", "W(z)"}));
+    EXPECT_EQ(velocities[3], (Row{"3", "2", "0", "-4", "0", "0"}));
+}
+
+TEST(ListingTest, TheLayoutKeepsValuesAsNumbers) {
+    World world;
+    world.Present[2] = 1;
+    world.Z[2] = 1.0L / 3;
+    world.X[5] = 9;  // an empty slot: no value, empty text
+    const GridLayout layout = ListingLayout(world, GridKind::Listing, false);
+    ASSERT_TRUE(layout[2][5].value.has_value());
+    EXPECT_EQ(*layout[2][5].value, 1.0L / 3);  // every bit, not a rounded text
+    EXPECT_FALSE(layout[5][3].value.has_value());
+    EXPECT_EQ(layout[5][3].text, "");
+    EXPECT_EQ(layout[5][0].text, "5");
+    EXPECT_FALSE(layout[0][3].value.has_value());
+}
+
+struct DigitsCase {
+    Extended80 value;
+    int digits;
+    const char* text;
+};
+
+TEST(GeneralWithDigitsTest, RoundsToTheDigitsAndKeepsTheExponent) {
+    const DigitsCase cases[] = {
+        {-1.37394146197684E-19L, 4, "-1.374E-19"},
+        {-1.37394146197684E-19L, 1, "-1E-19"},
+        {123456789.0L, 4, "1.235E8"},  // plain would need zeros beyond the digits
+        {123456789.0L, 9, "123456789"},
+        {1200, 4, "1200"},
+        {12345.678L, 5, "12346"},
+        {0.000123456789L, 3, "0.000123"},
+        {9.9996L, 4, "10"},  // rounding carries into a new digit
+        {99999.7L, 5, "1E5"},
+        {1.5e20L, 2, "1.5E20"},
+        {0.5L, 3, "0.5"},
+    };
+    for (const DigitsCase& c : cases) {
+        EXPECT_EQ(GeneralWithDigits(c.value, c.digits), c.text) << c.text;
+    }
+    EXPECT_EQ(GeneralWithDigits(-1.37394146197684E-19L, 4, ','), "-1,374E-19");
+}
+
+TEST(GeneralWithDigitsTest, FifteenDigitsIsTheGeneralFormat) {
+    const Extended80 values[] = {0,       1.0L / 3, -2.0L / 3, 1e15L,   1e14L, 123456789012345.6L,
+                                 0.0001L, 0.00001L, -1.5e20L,  1e-300L, 7,     1e4000L};
+    for (Extended80 v : values) {
+        EXPECT_EQ(GeneralWithDigits(v, 15, ','), FormatGeneral(v, ',')) << FormatGeneral(v);
+    }
+    EXPECT_EQ(GeneralWithDigits(std::numeric_limits<Extended80>::infinity(), 3), "INF");
+}
+
+TEST(FittedTextTest, KeepsAsManyDigitsAsFit) {
+    const auto atMost = [](std::size_t n) {
+        return [n](const std::string& text) { return text.size() <= n; };
+    };
+    const Extended80 v = -1.37394146197684E-19L;
+    EXPECT_EQ(FittedText(v, '.', atMost(40)), "-1.37394146197684E-19");
+    EXPECT_EQ(FittedText(v, '.', atMost(10)), "-1.374E-19");
+    EXPECT_EQ(FittedText(v, '.', atMost(6)), "-1E-19");
+    EXPECT_EQ(FittedText(v, '.', atMost(2)), "-1E-19") << "nothing fits: the shortest text";
+    EXPECT_EQ(FittedText(123456789012.7L, '.', atMost(12)), "123456789013");
+    EXPECT_EQ(FittedText(123456789012.7L, '.', atMost(9)), "1.2346E11");
+    EXPECT_EQ(FittedText(123456789012.7L, '.', atMost(8)), "1.235E11");
+    EXPECT_EQ(FittedText(2.75L, '.', atMost(1)), "3");
 }
 
 }  // namespace

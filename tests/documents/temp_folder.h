@@ -1,4 +1,5 @@
-// A fresh folder per test, with the start file kept inside it.
+// A fresh folder per test, with the start file kept inside it: every test that
+// touches files, window tests included, works in one of these.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,21 +9,24 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 
 namespace korvelan::testing {
 
-class TempFolderTest : public ::testing::Test {
-protected:
-    void SetUp() override {
+// Made on construction, removed with everything in it on destruction. The
+// start file lives in its "state" folder for as long.
+class TempFolder {
+public:
+    TempFolder() {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "korvelan-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
         folder_ = pattern;
         ::setenv("XDG_STATE_HOME", (folder_ + "/state").c_str(), 1);
         oldUmask_ = ::umask(022);
     }
-    void TearDown() override {
+    ~TempFolder() {
         ::umask(oldUmask_);
         ::unsetenv("XDG_STATE_HOME");
         std::error_code ignored;
@@ -32,9 +36,21 @@ protected:
         }
         std::filesystem::remove_all(folder_, ignored);
     }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
 
     std::string Path(const std::string& name) const { return folder_ + "/" + name; }
     const std::string& folder() const { return folder_; }
+
+private:
+    std::string folder_;
+    mode_t oldUmask_ = 022;
+};
+
+class TempFolderTest : public ::testing::Test {
+protected:
+    std::string Path(const std::string& name) const { return temp_.Path(name); }
+    const std::string& folder() const { return temp_.folder(); }
 
     static void WriteBytes(const std::string& path, const std::string& bytes) {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -47,8 +63,7 @@ protected:
     }
 
 private:
-    std::string folder_;
-    mode_t oldUmask_ = 022;
+    TempFolder temp_;
 };
 
 }  // namespace korvelan::testing

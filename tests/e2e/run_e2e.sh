@@ -474,6 +474,10 @@ xdotool type --delay 20 "$run/saved"
 key Return
 wait_window_gone "$editor_name" 15
 saved=$run/saved.gwo
+# A search that meets a window being destroyed can come back empty before the
+# editor has closed, so the file gets a moment of its own.
+deadline=$(($(now_ms) + 10000))
+until [[ -f $saved ]] || (($(now_ms) >= deadline)); do sleep 0.1; done
 [[ -f $saved ]] || fail "OK wrote no world file at $saved"
 [[ $(stat -c %s "$saved") == 3912 ]] || fail "$saved is $(stat -c %s "$saved") bytes, not 3912"
 # A[1] = 7 at offset 24 (Extended80), slot 1 present (byte 3864).

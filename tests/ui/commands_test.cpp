@@ -109,15 +109,8 @@ TEST_F(CommandsTest, OpenLoadsTheWorldMakesItTheStartWorldAndLoadsItsCommentary)
     EXPECT_EQ(form->ListingCell(3, 2), "0.5");
     EXPECT_EQ(form->EditDT->text(), "0.25");
     EXPECT_EQ(form->Comment->toPlainText(), QString::fromUtf8("first\nsecond \u00e9"));
-    // A loaded text that differs from the memo's counts as a change.
-    EXPECT_TRUE(s.commentChanged);
-
-    // A world without commentary leaves the previous one in the memo.
-    const std::string bare = Path("Bare.gwo");
-    SaveWorld(bare, World{});
-    Open(bare);
-    EXPECT_EQ(State().names.DocumentName, bare);
-    EXPECT_EQ(form->Comment->toPlainText(), QString::fromUtf8("first\nsecond \u00e9"));
+    // What the file brought is not a change of the user's.
+    EXPECT_FALSE(s.commentChanged);
 }
 
 TEST_F(CommandsTest, OpenCancelledChangesNothing) {
@@ -151,41 +144,61 @@ struct OpenCase {
 
 class OpenFailure : public CommandsTest, public ::testing::WithParamInterface<OpenCase> {};
 
-TEST_P(OpenFailure, KeepsWhatWasDoneBeforeTheFailingStep) {
+// A failed Open shows its message and changes nothing: the names, the start
+// file, the world, the record buffer's gap, the commentary and the mode.
+TEST_P(OpenFailure, ChangesNothingButShowsItsMessage) {
     const OpenCase& c = GetParam();
     StartOnSample();
+    const std::string world = Path("world.gwo");
     const std::string startBefore = FileBytes(StartFilePath());
+    const WorldRecord bufferBefore = RecordBuffer();
     const std::string name = Path("new.gwo");
     World other;
     PlaceGravon(other, 1, 1, 1, 9, 9, 9);
+    std::string otherBytes = Packed(other);
+    otherBytes[21] = 0x11;  // gap bytes a read would bring into the buffer
     switch (c.fault) {
         case OpenFault::MissingFile:
             break;
         case OpenFault::ShortFile:
-            WriteTextFile(name, Packed(other).substr(0, kWorldRecordSize - 1));
+            WriteTextFile(name, otherBytes.substr(0, kWorldRecordSize - 1));
             break;
         case OpenFault::StartFileBlocked:
-            SaveWorld(name, other);
+            WriteTextFile(name, otherBytes);
             BlockStartFile();
             break;
     }
+    WriteTextFile(Path("new.txt"), "the other world's commentary");
+    form->Comment->setPlainText("memo");
+    State().commentChanged = false;
     form->LTime->setText("12");
+    const std::string fileBefore = FileBytes(name);
 
     Open(name);
     EXPECT_EQ(dialogs.errors, QStringList{c.error});
     const ProgramState& s = State();
     EXPECT_FALSE(s.world.ImageMode);
-    EXPECT_TRUE(form->Go->isEnabled());
-    EXPECT_TRUE(form->Null00->isEnabled());
-    EXPECT_EQ(s.names.DocumentName, name);
-    EXPECT_EQ(form->FName->text().toStdString(), name);
-    // The world was not unpacked and nothing after the failure happened.
+    EXPECT_EQ(s.names.DocumentName, world);
+    EXPECT_EQ(s.names.StartName, world);
+    EXPECT_TRUE(s.names.HasDocument);
+    EXPECT_EQ(form->FName->text().toStdString(), world);
     ExpectSameStoredValues(s.world, Sample());
+    EXPECT_TRUE(RecordBuffer() == bufferBefore);
     EXPECT_EQ(form->LTime->text(), "12");
-    EXPECT_EQ(s.names.StartName, c.fault == OpenFault::StartFileBlocked ? name : Path("world.gwo"));
-    if (c.fault != OpenFault::StartFileBlocked) {
-        EXPECT_EQ(FileBytes(StartFilePath()), startBefore);
-    }
+    EXPECT_EQ(form->Comment->toPlainText(), "memo");
+    EXPECT_FALSE(s.commentChanged);
+    ::setenv("XDG_STATE_HOME", Path("state").c_str(), 1);  // unblocked, to read it
+    EXPECT_EQ(FileBytes(StartFilePath()), startBefore);
+
+    // Save goes on writing the current document, also after a repaint, and
+    // leaves the file that failed to open as it was.
+    State().world.X[2] = 42;
+    form->Save1->trigger();
+    form->FormPaint();
+    form->Save1->trigger();
+    EXPECT_EQ(dialogs.errors.size(), 1);
+    EXPECT_EQ(FileBytes(world), Packed(s.world));
+    EXPECT_EQ(FileBytes(name), fileBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -195,6 +208,16 @@ INSTANTIATE_TEST_SUITE_P(
                       OpenCase{"StartFileCannotBeWritten", OpenFault::StartFileBlocked,
                                "Invalid filename."}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CommandsTest, FailedOpenInImageModeStaysInImageMode) {
+    StartProgram();  // the spiral picture
+    Open(Path("missing.gwo"));
+    EXPECT_EQ(dialogs.errors, QStringList{"File not found."});
+    EXPECT_TRUE(State().world.ImageMode);
+    EXPECT_FALSE(form->Go->isEnabled());
+    EXPECT_EQ(form->FName->text(), "File Name");
+    EXPECT_EQ(State().names.DocumentName, "ThetraSpiral");
+}
 
 // ---- Save and Save As ----
 
@@ -222,7 +245,7 @@ TEST_F(CommandsTest, SaveRightAfterOpenWritesTheSameBytes) {
     EXPECT_EQ(FileBytes(StartFilePath()), "someone else");
 }
 
-TEST_F(CommandsTest, SaveAsReplacesAFileWithoutAskingAndMakesItTheStartWorld) {
+TEST_F(CommandsTest, SaveAsReplacesAFileAndMakesItTheStartWorld) {
     StartOnSample();
     form->Comment->setPlainText("changed");
     const std::string name = Path("copy.gwo");
@@ -289,13 +312,15 @@ TEST_F(CommandsTest, SaveAndSaveAsFailuresKeepTheirFiles) {
     EXPECT_TRUE(std::filesystem::is_directory(Path("folder.gwo")));
     EXPECT_EQ(FileBytes(world), Packed(Sample()));
 
-    // Save As into a missing folder: the new name is shown, no start file write.
+    // Save As into a missing folder: the document stays the one shown, no
+    // start file write.
+    State().names.DocumentName = world;
     const std::string lost = Path("missing/w.gwo");
     dialogs.saveAnswers = {QString::fromStdString(lost)};
     form->Saveas1->trigger();
     EXPECT_EQ(dialogs.errors.size(), 2);
-    EXPECT_EQ(State().names.DocumentName, lost);
-    EXPECT_EQ(form->FName->text().toStdString(), lost);
+    EXPECT_EQ(State().names.DocumentName, world);
+    EXPECT_EQ(form->FName->text().toStdString(), world);
     EXPECT_EQ(FileBytes(StartFilePath()), start);
 
     // Save As with the start file blocked: the world file is written.
@@ -306,6 +331,108 @@ TEST_F(CommandsTest, SaveAndSaveAsFailuresKeepTheirFiles) {
     EXPECT_EQ(dialogs.errors.size(), 3);
     EXPECT_EQ(FileBytes(kept), Packed(State().world));
     EXPECT_EQ(State().names.StartName, kept);
+    EXPECT_EQ(State().names.DocumentName, kept);
+    EXPECT_EQ(form->FName->text().toStdString(), kept);
+}
+
+// Save writes only where the world belongs: a built figure standing in for a
+// start world that could not be read has no file of its own, so Save asks.
+enum class NoDocument {
+    StartUpMissingWorld,
+    StartUpFolder,
+    StartUpShortWorld,
+    TaonsMissingWorld,
+    TaonsEmptyStartFile,
+    NewInImageMode
+};
+
+struct NoDocumentCase {
+    const char* name;
+    NoDocument how;
+    qsizetype errorsBefore;  // a short world file is reported at start-up
+};
+
+class SaveWithoutDocument : public CommandsTest,
+                            public ::testing::WithParamInterface<NoDocumentCase> {};
+
+TEST_P(SaveWithoutDocument, AsksForANameAndLeavesTheUnreadFileAlone) {
+    const NoDocumentCase& c = GetParam();
+    const std::string named = Path("start.gwo");
+    switch (c.how) {
+        case NoDocument::StartUpMissingWorld:
+            WriteStartFile(named);
+            StartProgram();
+            break;
+        case NoDocument::StartUpFolder:
+            std::filesystem::create_directory(named);
+            WriteStartFile(named);
+            StartProgram();
+            break;
+        case NoDocument::StartUpShortWorld:
+            WriteTextFile(named, std::string(100, '\x01'));
+            WriteStartFile(named);
+            StartProgram();
+            QTest::mouseClick(form->Go, Qt::LeftButton);  // only switches to stopped
+            break;
+        case NoDocument::TaonsMissingWorld:
+            StartOnSample();
+            WriteStartFile(named);
+            form->Daons1->trigger();
+            break;
+        case NoDocument::TaonsEmptyStartFile:
+            StartOnSample();
+            WriteStartFile("");
+            form->Daons1->trigger();
+            break;
+        case NoDocument::NewInImageMode:
+            StartProgram();
+            WhileEditorOpen([](TEditDlg& editor) { editor.OKBtn->click(); });  // no file chosen
+            form->New1->trigger();
+            break;
+    }
+    ASSERT_FALSE(State().world.ImageMode);
+    ASSERT_EQ(dialogs.errors.size(), c.errorsBefore);
+    const std::string namedBefore = FileBytes(named);
+    form->FormPaint();  // a repaint copies the start name into the document name
+
+    dialogs.filters.clear();
+    const std::string chosen = Path("chosen.gwo");
+    dialogs.saveAnswers = {QString::fromStdString(chosen)};
+    form->Save1->trigger();
+    EXPECT_EQ(dialogs.errors.size(), c.errorsBefore) << dialogs.errors.join('|').toStdString();
+    EXPECT_EQ(dialogs.filters, QStringList{"Taons files (*gwo)|*.gwo"});
+    EXPECT_TRUE(FileBytes(chosen) == Packed(State().world));
+    EXPECT_EQ(FileBytes(named), namedBefore);
+    EXPECT_FALSE(std::filesystem::exists("This is a stabil structur of taons"));
+    EXPECT_FALSE(std::filesystem::exists("ThetraSpiral"));
+    EXPECT_EQ(State().names.DocumentName, chosen);
+    EXPECT_EQ(form->FName->text().toStdString(), chosen);
+    EXPECT_EQ(FileBytes(StartFilePath()), chosen);
+
+    // From now on the world has its file: Save writes there without asking.
+    State().world.X[1] = 5;
+    form->Save1->trigger();
+    EXPECT_EQ(dialogs.filters.size(), 1);
+    EXPECT_TRUE(FileBytes(chosen) == Packed(State().world));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fallbacks, SaveWithoutDocument,
+    ::testing::Values(NoDocumentCase{"StartUpWithMissingWorld", NoDocument::StartUpMissingWorld, 0},
+                      NoDocumentCase{"StartUpWithAFolderForAWorld", NoDocument::StartUpFolder, 0},
+                      NoDocumentCase{"StartUpWithShortWorld", NoDocument::StartUpShortWorld, 1},
+                      NoDocumentCase{"TaonsWithMissingWorld", NoDocument::TaonsMissingWorld, 0},
+                      NoDocumentCase{"TaonsWithEmptyStartFile", NoDocument::TaonsEmptyStartFile, 0},
+                      NoDocumentCase{"NewFromTheSpiral", NoDocument::NewInImageMode, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CommandsTest, SaveWithoutDocumentCancelledWritesNothing) {
+    WriteStartFile(Path("start.gwo"));
+    StartProgram();
+    form->Save1->trigger();
+    EXPECT_EQ(dialogs.filters.size(), 1);
+    EXPECT_FALSE(std::filesystem::exists(Path("start.gwo")));
+    EXPECT_EQ(form->FName->text(), "The easy square");
 }
 
 // ---- The commentary ----
@@ -317,14 +444,16 @@ TEST_F(CommandsTest, LeavingAChangedMemoAsksAndYesWritesTheCommentary) {
     WriteTextFile(Path("Ring.txt"), "loaded");
     Open(ring);
 
-    // Changed by the loading alone: the question comes although nobody typed.
+    // Loading is no change: nothing typed, nothing asked.
+    EnterAndLeaveMemo();
+    EXPECT_TRUE(dialogs.questions.isEmpty());
+
+    // Typed, No: not written, and not asked again without a further change.
+    form->Comment->appendPlainText("more");
+    EnterAndLeaveMemo();
     EnterAndLeaveMemo();
     EXPECT_EQ(dialogs.questions, QStringList{"The text was changed. Save now?"});
-    EXPECT_EQ(FileBytes(Path("Ring.txt")), "loaded");  // answered No
-
-    // No change since: no question.
-    EnterAndLeaveMemo();
-    EXPECT_EQ(dialogs.questions.size(), 1);
+    EXPECT_EQ(FileBytes(Path("Ring.txt")), "loaded");
 
     // Typed lines, Yes: CR LF between lines, none after the last, UTF-8.
     form->Comment->setFocus(Qt::MouseFocusReason);
@@ -346,6 +475,27 @@ TEST_F(CommandsTest, LeavingAChangedMemoAsksAndYesWritesTheCommentary) {
     EnterAndLeaveMemo();
     EXPECT_EQ(FileBytes(Path("Ring.txt")), "one \xC3\xA9\r\ntwo\r\nthree");
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('|').toStdString();
+}
+
+// The memo shows the commentary of the world opened, none when it has none.
+TEST_F(CommandsTest, OpenOfAWorldWithoutCommentaryEmptiesTheMemo) {
+    StartOnSample();
+    const std::string ring = Path("Ring.gwo");
+    SaveWorld(ring, Sample());
+    WriteTextFile(Path("Ring.txt"), "ring's own");
+    Open(ring);
+    ASSERT_EQ(form->Comment->toPlainText(), "ring's own");
+
+    const std::string bare = Path("Bare.gwo");
+    SaveWorld(bare, Sample());
+    Open(bare);
+    EXPECT_EQ(form->Comment->toPlainText(), "");
+    EXPECT_FALSE(State().commentChanged);
+    // Nothing to ask, so Ring's text can never be saved as Bare's commentary.
+    dialogs.confirmAnswers = {true};
+    EnterAndLeaveMemo();
+    EXPECT_TRUE(dialogs.questions.isEmpty());
+    EXPECT_FALSE(std::filesystem::exists(Path("Bare.txt")));
 }
 
 // Only moving to another control leaves the memo; Alt, a menu or another window do not.
@@ -400,12 +550,16 @@ TEST_F(CommandsTest, ACommentaryIsWrittenBackAsItWasLoaded) {
     for (const std::string& text : texts) {
         WriteTextFile(Path("Ring.txt"), text);
         Open(ring);
+        // A key typed and taken back: a change that leaves the text as loaded.
+        form->PageControl->setCurrentWidget(form->TabSheet2);
+        form->Comment->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(form->Comment, Qt::Key_X);
+        QTest::keyClick(form->Comment, Qt::Key_Backspace);
         ASSERT_TRUE(State().commentChanged);
         dialogs.confirmAnswers = {true};
         EnterAndLeaveMemo();
         EXPECT_EQ(FileBytes(Path("Ring.txt")), text);
 
-        // Loading the same text again is no change.
         Open(ring);
         EXPECT_FALSE(State().commentChanged);
     }
@@ -528,7 +682,7 @@ TEST_F(CommandsTest, SpiralTwiceShowsTheSamePictureAndLeavesTheWorld) {
     EXPECT_EQ(State().names.DocumentName, Path("world.gwo"));
 }
 
-TEST_F(CommandsTest, TaonsAfterSpiralReloadsTheStartWorldAndNothingElse) {
+TEST_F(CommandsTest, TaonsAfterSpiralReloadsTheStartWorldAndItsDt) {
     StartOnSample();
     WriteTextFile(Path("world.txt"), "never read by Taons");
     form->Comment->setPlainText("memo");
@@ -552,7 +706,8 @@ TEST_F(CommandsTest, TaonsAfterSpiralReloadsTheStartWorldAndNothingElse) {
     EXPECT_EQ(form->ListingCell(3, 2), "0.5");
     EXPECT_EQ(form->FName->text().toStdString(), Path("world.gwo"));
     EXPECT_EQ(form->Comment->toPlainText(), "memo");
-    EXPECT_EQ(form->EditDT->text(), "7");
+    // The loaded world's dt is the one the field shows.
+    EXPECT_EQ(form->EditDT->text(), "0.25");
     EXPECT_EQ(form->LTime->text(), "33");
     EXPECT_EQ(w.StepCount, 33);
 }
@@ -669,6 +824,23 @@ TEST_F(CommandsTest, NewWithOkEntersWorldModeOnTheEditedWorld) {
     EXPECT_EQ(w.ShownX[3], 1.5L);
     EXPECT_EQ(FileBytes(name), Packed(w));
     EXPECT_EQ(FileBytes(StartFilePath()), name);
+}
+
+// The editor's Save As takes its dt; the main window's field shows it even
+// when the editor is then cancelled.
+TEST_F(CommandsTest, NewCancelledAfterTheEditorsSaveAsShowsTheDtTaken) {
+    StartOnSample();
+    dialogs.saveAnswers = {QString::fromStdString(Path("copy.gwo"))};
+    WhileEditorOpen([](TEditDlg& editor) {
+        editor.EditDT->setText("0.5");
+        editor.Saveas->click();
+        editor.CancelBtn->click();
+    });
+    form->New1->trigger();
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('|').toStdString();
+    EXPECT_EQ(State().world.Dt, 0.5L);
+    EXPECT_EQ(form->EditDT->text(), "0.5");
+    EXPECT_EQ(State().names.DocumentName, Path("world.gwo"));
 }
 
 TEST_F(CommandsTest, NewWithOkButNoFileKeepsTheDocumentName) {

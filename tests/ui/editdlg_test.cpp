@@ -196,6 +196,17 @@ TEST_F(EditorTest, DoubleClickSwitchesTheGridBetweenPositionsAndVelocities) {
     EXPECT_EQ(dlg->Cell(3, 1), "1");
 }
 
+// The editor's grid shortens numbers as the listing does.
+TEST_F(EditorTest, WideNumbersInTheGridKeepTheirExponent) {
+    State().world.X[1] = -1.37394146197684E-19L;
+    Show();
+    EXPECT_EQ(dlg->Cell(3, 1), "-1.37394146197684E-19");
+    const QString shown = dlg->DaonsTable->ShownText(3, 1);
+    EXPECT_TRUE(shown.startsWith("-1.") && shown.endsWith("E-19")) << shown.toStdString();
+    EXPECT_LT(shown.size(), dlg->Cell(3, 1).size());
+    EXPECT_EQ(dlg->DaonsTable->ShownText(1, 1), "5");
+}
+
 TEST_F(EditorTest, YesWritesTheSlotButNotItsCopies) {
     Show();
     ClickRow(5);

@@ -2,20 +2,40 @@
 // the dt field's key filter and its conversion on leaving; the window's
 // shortcuts from inside the text fields; the file dialogs' filters.
 #include <QClipboard>
+#include <QFileDialog>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTextCursor>
+#include <functional>
 #include <initializer_list>
 #include <utility>
 
 #include "core/failure.h"
+#include "core/number_text.h"
 #include "ui/application.h"
 #include "ui_fixture.h"
 
 namespace korvelan::testing {
 namespace {
 
-class ErrorsTest : public WindowTest {};
+class ErrorsTest : public WindowTest {
+protected:
+    // One gravon moving along x at speed 1, alone, so a pass moves it by dt.
+    void StartWithOneMovingGravon(Extended80 dt) {
+        World world;
+        PlaceGravon(world, 1, 1, 1, 0, 0, 0, 1);
+        world.Dt = dt;
+        StartWith(world);
+        StartProgram();
+    }
+    // Replaces the dt field's text as typed, the field keeping the focus.
+    void TypeDt(const char* text) {
+        form->EditDT->setFocus();
+        form->EditDT->selectAll();
+        QTest::keyClicks(form->EditDT, text);
+    }
+};
 
 // An object whose event handler fails with the given text.
 class FailingObject : public QObject {
@@ -92,24 +112,72 @@ TEST_F(ErrorsTest, LeavingTheDtFieldTakesItsNumber) {
     QTest::mouseClick(form->EditVectorCm, Qt::LeftButton);
     EXPECT_EQ(dialogs.errors, QStringList{"'1-2' is not a valid floating point value."});
     EXPECT_EQ(State().world.Dt, 0.125L);
+    // After the message the field shows the dt in use again.
+    EXPECT_EQ(form->EditDT->text(), "0.125");
 }
 
-TEST_F(ErrorsTest, EnterInTheDtFieldPressesGoWithoutTakingTheNumber) {
-    World world;
-    PlaceGravon(world, 1, 1, 1, 0, 0, 0, 1);
-    world.Dt = 0.5L;
-    StartWith(world);
-    StartProgram();
-    form->EditDT->setFocus();
-    form->EditDT->clear();
-    QTest::keyClicks(form->EditDT, "2");
-    int passes = 0;
-    form->onPassDone = [&] {
-        if (++passes == 1) ClickLater(form->Go);
+// Go runs with the dt the field shows: a typed text is taken first, however
+// Go is pressed.
+TEST_F(ErrorsTest, GoTakesATypedDtFirst) {
+    StartWithOneMovingGravon(0.5L);
+    struct Press {
+        const char* dt;
+        std::function<void()> press;
     };
-    QTest::keyClick(form->EditDT, Qt::Key_Return);
-    EXPECT_EQ(passes, 1);
-    EXPECT_EQ(State().world.X[1], 0.5L);
+    const Press presses[] = {
+        {"2", [&] { QTest::keyClick(form->EditDT, Qt::Key_Return); }},
+        {"4", [&] { QTest::mouseClick(form->Go, Qt::LeftButton); }},
+    };
+    Extended80 x = 0;
+    for (const Press& p : presses) {
+        TypeDt(p.dt);
+        int passes = 0;
+        form->onPassDone = [&] {
+            if (++passes == 1) ClickLater(form->Go);
+        };
+        p.press();
+        form->onPassDone = nullptr;
+        EXPECT_EQ(passes, 1);
+        const Extended80 dt = ParseFloat(p.dt);
+        EXPECT_EQ(State().world.Dt, dt);
+        x += dt;  // one pass at velocity 1
+        EXPECT_EQ(State().world.X[1], x);
+    }
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('|').toStdString();
+}
+
+TEST_F(ErrorsTest, GoWithABadDtShowsTheMessageAndDoesNotRun) {
+    StartWithOneMovingGravon(0.5L);
+    const std::function<void()> presses[] = {
+        [&] { QTest::keyClick(form->EditDT, Qt::Key_Return); },
+        [&] { QTest::mouseClick(form->Go, Qt::LeftButton); },
+    };
+    int passes = 0;
+    form->onPassDone = [&] { ++passes; };
+    for (const auto& press : presses) {
+        TypeDt("1-2");
+        dialogs.errors.clear();
+        press();
+        EXPECT_EQ(dialogs.errors, QStringList{"'1-2' is not a valid floating point value."});
+        EXPECT_EQ(passes, 0);
+        EXPECT_TRUE(State().world.Stopped);
+        EXPECT_EQ(form->Go->text(), "Go");
+        EXPECT_EQ(State().world.Dt, 0.5L);
+        EXPECT_EQ(form->EditDT->text(), "0.5");
+    }
+}
+
+// An untouched field keeps the dt exactly, though its text has fewer digits
+// than the value: neither leaving it nor Go takes that text back.
+TEST_F(ErrorsTest, AnUntouchedDtFieldKeepsTheDtInUse) {
+    StartWithOneMovingGravon(1.0L / 3);
+    form->EditDT->setFocus();
+    QTest::keyClick(form->EditDT, Qt::Key_End);
+    QTest::mouseClick(form->EditVectorCm, Qt::LeftButton);
+    EXPECT_EQ(State().world.Dt, 1.0L / 3);
+    form->EditDT->setFocus();
+    RunPasses(1);
+    EXPECT_EQ(State().world.Dt, 1.0L / 3);
 }
 
 TEST_F(ErrorsTest, EnterInTheCommentaryBreaksTheLineAndLeavesGoAlone) {
@@ -160,6 +228,38 @@ TEST_F(ErrorsTest, MenuShortcutsWorkFromTheTextFields) {
     QTest::keyClick(form->EditDT, Qt::Key_Left);
     QTest::keyClicks(form->EditDT, "5");
     EXPECT_EQ(form->EditDT->text(), "152");
+}
+
+// The real save dialog: choosing an existing file asks before replacing it,
+// and No keeps the dialog open with the file untouched.
+TEST_F(ErrorsTest, SaveDialogsAskBeforeReplacingAFile) {
+    StartProgram();
+    const std::string existing = Path("old.gwo");
+    WriteTextFile(existing, "old");
+    SetDialogs(nullptr);
+    QString question;
+    bool openAfterNo = false;
+    QTimer::singleShot(0, form, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        QTimer::singleShot(0, dialog, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                question = box->text();
+                box->button(QMessageBox::No)->click();
+            }
+        });
+        dialog->selectFile(QString::fromStdString(existing));
+        static_cast<QDialog*>(dialog)->accept();  // the Save button
+        openAfterNo = dialog->isVisible();
+        dialog->reject();
+    });
+    const QString chosen =
+        CurrentDialogs().saveFileName(form, TMainForm::kSaveFilter, TMainForm::kDefaultExt);
+    SetDialogs(&dialogs);
+    EXPECT_TRUE(question.contains("already exists")) << question.toStdString();
+    EXPECT_TRUE(openAfterNo);
+    EXPECT_TRUE(chosen.isEmpty()) << chosen.toStdString();
+    EXPECT_EQ(FileBytes(existing), "old");
 }
 
 TEST(FileFilters, BecomeQtFilters) {

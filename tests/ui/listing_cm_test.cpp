@@ -2,8 +2,10 @@
 // the live display, StopReset, OnlyReset and the calculation from the listing.
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolTip>
 #include <cmath>
 
 #include "core/number_text.h"
@@ -48,6 +50,47 @@ TEST_F(ListingTest, ShowsNumbersInTheGeneralFormatAndEmptySlotsEmpty) {
     QTest::mouseDClick(form->DaonsTable->horizontalHeader()->viewport(), Qt::LeftButton, {},
                        QPoint(10, 5));
     EXPECT_EQ(Row(0), (QStringList{"=A= true", "A", "B", "X", "Y", "Z"}));
+}
+
+// A number wider than its cell shows the digits that fit and its exponent,
+// never a cut text; the full text is the cell's tooltip.
+TEST_F(ListingTest, WideNumbersKeepTheirExponentAndShowTheFullTextAsTooltip) {
+    World world;
+    PlaceGravon(world, 1, 2.5L, 1, -1.37394146197684E-19L, 1.0L / 3, 0);
+    StartWith(world);
+    StartProgram();
+    TStringGrid* grid = form->DaonsTable;
+    const QString full = "-1.37394146197684E-19";
+    ASSERT_EQ(form->ListingCell(3, 1), full);  // the calculation reads the full text
+
+    const QString shown = grid->ShownText(3, 1);
+    EXPECT_NE(shown, full);
+    EXPECT_TRUE(shown.startsWith("-1.")) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith("E-19")) << shown.toStdString();
+    const Extended80 value = ParseFloat(shown.toStdString());
+    EXPECT_LT(std::fabs(value / -1.37394146197684E-19L - 1), 0.05L);
+    const QRect cell = grid->visualRect(grid->model()->index(0, 2));
+    EXPECT_LE(grid->fontMetrics().horizontalAdvance(shown), cell.width());
+    // Short numbers are shown whole.
+    EXPECT_EQ(grid->ShownText(1, 1), "2.5");
+    // Plain numbers lose their last digits, rounded.
+    const QString third = grid->ShownText(4, 1);
+    EXPECT_TRUE(third.startsWith("0.333")) << third.toStdString();
+    EXPECT_LT(third.size(), form->ListingCell(4, 1).size());
+
+    // The tooltip of a shortened cell is its full text; a whole one has none.
+    const auto tooltipAt = [&](int column) {
+        const QPoint centre = grid->visualRect(grid->model()->index(0, column - 1)).center();
+        QHelpEvent help(QEvent::ToolTip, centre, grid->viewport()->mapToGlobal(centre));
+        QCoreApplication::sendEvent(grid->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(tooltipAt(1), QString());
+    EXPECT_EQ(tooltipAt(3), full);
+
+    // A wider column shows the whole text again.
+    grid->SetDefaultColWidth(300);
+    EXPECT_EQ(grid->ShownText(3, 1), full);
 }
 
 // A string grid has no type-to-search: keys typed into it leave the selection alone.

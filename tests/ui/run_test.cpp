@@ -159,6 +159,18 @@ TEST_F(RunTest, ControlsStartWithTheirCaptionsAndStates) {
     ExpectStoppedLook(*form);
 }
 
+// The check boxes are the window's own kind: a click anywhere on their line
+// toggles them, and they paint their background over the view.
+TEST_F(RunTest, CheckBoxesToggleWhereverTheirLineIsClicked) {
+    StartProgram();
+    for (QCheckBox* box : {form->Blockade, form->StopCm, form->ShowList, form->Cool}) {
+        const bool before = box->isChecked();
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 2, box->height() / 2));
+        EXPECT_NE(box->isChecked(), before) << box->objectName().toStdString();
+        EXPECT_TRUE(box->autoFillBackground()) << box->objectName().toStdString();
+    }
+}
+
 TEST_F(RunTest, GoAndStopSwitchTheLook) {
     StartWithWorld(SpreadWorld());
     ExpectStoppedLook(*form);
@@ -298,7 +310,7 @@ TEST_F(RunTest, ExitDuringARunWaitsForStop) {
     EXPECT_FALSE(form->isVisible());
 }
 
-TEST_F(RunTest, FaultEndsTheRunWithTheErrorBoxAndKeepsTheRunningLook) {
+TEST_F(RunTest, FaultEndsTheRunWithTheErrorBoxInTheStoppedLook) {
     World world;
     world.Dt = 0.01L;
     PlaceGravon(world, 1, 1, 1, 0.5L, 0.5L, 0.5L);
@@ -308,14 +320,38 @@ TEST_F(RunTest, FaultEndsTheRunWithTheErrorBoxAndKeepsTheRunningLook) {
 
     EXPECT_EQ(dialogs.errors, QStringList{"Floating point division by zero."});
     EXPECT_EQ(form->RunDepth(), 0);
-    EXPECT_FALSE(State().world.Stopped);
-    EXPECT_EQ(State().world.StepCount, 0);
-    ExpectRunningLook(*form);
-    // The next press only switches to stopped.
-    QTest::mouseClick(form->Go, Qt::LeftButton);
-    ExpectStoppedLook(*form);
     EXPECT_TRUE(State().world.Stopped);
-    EXPECT_EQ(dialogs.errors.size(), 1);
+    EXPECT_EQ(State().world.StepCount, 0);
+    ExpectStoppedLook(*form);
+    EXPECT_EQ(form->Null00->text(), "0");
+    // The next press starts a new run, which meets the same fault.
+    QTest::mouseClick(form->Go, Qt::LeftButton);
+    EXPECT_EQ(dialogs.errors.size(), 2);
+    ExpectStoppedLook(*form);
+}
+
+// A fault in a run started inside another run's event processing ends both.
+TEST_F(RunTest, FaultInANestedRunEndsBothRuns) {
+    StartWithWorld(SpreadWorld());
+    int passes = 0;
+    form->onPassDone = [&] {
+        ++passes;
+        if (passes == 5) ClickLater(form->Go);  // a run that went on after the fault
+        if (passes != 1) return;
+        QTimer::singleShot(0, form, [&] {
+            QTest::mouseClick(form->Go, Qt::LeftButton);  // Stop
+            PlaceGravon(State().world, 4, 1, 1, 0.5L, 0.5L, 0.5L);
+            PlaceGravon(State().world, 6, 1, 1, 0.5L, 0.5L, 0.5L);
+            QTest::mouseClick(form->Go, Qt::LeftButton);  // Go: the first pass faults
+        });
+    };
+    QTest::mouseClick(form->Go, Qt::LeftButton);
+    form->onPassDone = nullptr;
+    EXPECT_EQ(dialogs.errors, QStringList{"Floating point division by zero."});
+    EXPECT_EQ(passes, 1);
+    EXPECT_EQ(form->RunDepth(), 0);
+    EXPECT_TRUE(State().world.Stopped);
+    ExpectStoppedLook(*form);
 }
 
 TEST_F(RunTest, GoAfterStopInTheSameEventProcessingNestsARun) {

@@ -1,4 +1,4 @@
-// A fresh program per test: its own start-file folder, recording dialogs, the
+// A fresh program per test: its own folder for files and the start file, recording dialogs, the
 // state back to zero and the three windows created anew.
 #pragma once
 
@@ -17,11 +17,9 @@
 #include <QSlider>
 #include <QStringList>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -31,6 +29,7 @@
 #include "documents/documents.h"
 #include "documents/world_file.h"
 #include "documents/world_record.h"
+#include "tests/documents/temp_folder.h"
 #include "ui/aboutbox.h"
 #include "ui/dialogs.h"
 #include "ui/editdlg.h"
@@ -105,8 +104,6 @@ private:
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(folder_.isValid());
-        ::setenv("XDG_STATE_HOME", folder_.filePath("state").toUtf8().constData(), 1);
         SetDialogs(&dialogs);
         ResetState();
         RecordBuffer().fill(0);
@@ -121,7 +118,6 @@ protected:
         form = nullptr;
         QCoreApplication::processEvents();
         SetDialogs(nullptr);
-        ::unsetenv("XDG_STATE_HOME");
     }
 
     // Program start: the three windows in their order, the main one shown.
@@ -139,9 +135,7 @@ protected:
     }
 
     // A full path inside the test's folder.
-    std::string Path(const std::string& name) const {
-        return folder_.filePath(QString::fromStdString(name)).toStdString();
-    }
+    std::string Path(const std::string& name) const { return folder_.Path(name); }
 
     static void SaveWorld(const std::string& path, const World& world) {
         WorldRecord record{};
@@ -178,7 +172,7 @@ protected:
     TMainForm* form = nullptr;
 
 private:
-    QTemporaryDir folder_;
+    TempFolder folder_;
 };
 
 // One present gravon with its copies in step.
