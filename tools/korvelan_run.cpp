@@ -379,8 +379,7 @@ int Run(const Options& options) {
     {
         Progress progress(options.steps);
         try {
-            while (count < options.steps && !g_signal && !csv.failed() &&
-                   !diagnostics.failed()) {
+            while (count < options.steps && !g_signal && !csv.failed() && !diagnostics.failed()) {
                 RunPass(world, settings, count);
                 if (count % options.every == 0) writeRows(count);
                 progress.update(count);
