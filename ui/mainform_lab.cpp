@@ -193,7 +193,8 @@ void TMainForm::ExportImage1Click() {
 
 void TMainForm::Revert1Click() {
     ProgramState& state = State();
-    // A built figure's name is a caption, not a file to go back to.
+    // A built figure standing in for a world has a caption or a missing
+    // file for a name: nothing to go back to (Save then asks for a name too).
     if (state.world.ImageMode || !state.names.HasDocument) return;
     // Every byte of the name kept: it need not be UTF-8.
     OpenFile(FileNameFromBytes(state.names.DocumentName));
