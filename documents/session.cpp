@@ -26,6 +26,32 @@ std::optional<IOError> WriteStartFileReported(const std::string& startName) {
     return std::nullopt;
 }
 
+// A commentary that cannot be loaded costs the document nothing else: it opens
+// as one without a commentary, and the refusal is reported.
+void LoadCommentary(const std::string& documentName, std::optional<std::string>& commentary,
+                    std::optional<IOError>& refusal) {
+    try {
+        commentary = ReadCommentary(documentName);
+    } catch (const IOError& failure) {
+        refusal = failure;
+    }
+}
+
+// The start file's name; none when the file cannot be opened. A start file
+// that cannot be read as one (a fifo, a device, a first line longer than a
+// path, a failed read) names no world, and `refusal` tells why. It is left as
+// it is: only a missing start file is created.
+std::optional<std::string> StartFileName(std::optional<IOError>& refusal) {
+    std::string name;
+    try {
+        if (!ReadStartFile(name)) return std::nullopt;
+    } catch (const IOError& failure) {
+        refusal = failure;
+        return std::string();
+    }
+    return name;
+}
+
 // The record read in full becomes the buffer and the world.
 void Load(Session session, const WorldRecord& record) {
     session.record = record;
@@ -65,7 +91,9 @@ Opened OpenWorld(Session session, const std::string& name) {
     TakeName(session, name);
     session.world.ImageMode = false;
     session.world.StepCount = 0;
-    return Opened{ReadCommentary(name)};
+    Opened opened;
+    LoadCommentary(name, opened.commentary, opened.refusal);
+    return opened;
 }
 
 void SaveWorld(Session session) {
@@ -101,8 +129,8 @@ StartWorld OpenStartWorld(Session session, StartWorldUse use) {
     if (!startUp) world.ImageMode = false;
 
     StartWorld result;
-    std::string startName;
-    if (!ReadStartFile(startName)) {
+    const std::optional<std::string> read = StartFileName(result.refusal);
+    if (!read) {
         result.outcome = StartWorld::Outcome::NoStartFile;
         if (startUp) {
             CreateEmptyStartFile();
@@ -112,6 +140,7 @@ StartWorld OpenStartWorld(Session session, StartWorldUse use) {
         }
         return result;
     }
+    const std::string& startName = *read;
     names.StartName = startName;
     if (startName.empty()) {
         result.outcome = StartWorld::Outcome::NoName;
@@ -142,7 +171,7 @@ StartWorld OpenStartWorld(Session session, StartWorldUse use) {
     Load(session, record);
     names.HasDocument = true;
     result.outcome = StartWorld::Outcome::Loaded;
-    if (startUp) result.commentary = ReadCommentary(names.DocumentName);
+    if (startUp) LoadCommentary(names.DocumentName, result.commentary, result.refusal);
     return result;
 }
 

@@ -2,9 +2,9 @@
 // document names, the start file and the record buffer.
 //
 // An operation that throws has changed nothing (world, names, start file,
-// record buffer). One that returns may carry a failure of its last step, which
-// comes after the work the user asked for is done: the caller shows the new
-// state and then reports that failure.
+// record buffer). One that returns may carry a failure of a step that the work
+// the user asked for does not depend on (the start file's write, a commentary
+// that is refused): the caller shows the new state and then reports it.
 #pragma once
 
 #include <optional>
@@ -40,6 +40,9 @@ void SaveCommentary(Session session, const std::string& bytes);
 
 struct Opened {
     std::optional<std::string> commentary;  // none when the document has no readable one
+    // A commentary that is there but is refused (no file, too large, a failed
+    // read): the world is open as one without a commentary, and this is reported.
+    std::optional<IOError> refusal;
 };
 
 // File > Open: the world of `name` becomes the document and the start world,
@@ -73,8 +76,10 @@ enum class StartWorldUse { StartUp, Taons };
 
 struct StartWorld {
     enum class Outcome {
-        NoStartFile,     // start-up: created empty, the spiral built; Taons: nothing done
-        NoName,          // the start file names no world: the spiral (start-up) or the easy square
+        NoStartFile,  // start-up: created empty, the spiral built; Taons: nothing done
+        // The start file names no world, or cannot be read as a start file (see
+        // refusal): the spiral (start-up) or the easy square.
+        NoName,
         WorldNotOpened,  // the named world file cannot be opened: the easy square
         NotRead,         // it opened but could not be read to its end: see failure
         Loaded,          // the named world is the document
@@ -82,14 +87,20 @@ struct StartWorld {
     Outcome outcome = Outcome::NoStartFile;
     std::optional<std::string> commentary;  // start-up, when loaded and readable
     // NotRead: world mode and the names are taken, the world and the record
-    // buffer are as they were, and there is no document.
+    // buffer are as they were, and there is no document. The caller ends there.
     std::optional<IOError> failure;
+    // The command completed without the file that was refused: a start file
+    // that cannot be read as one (no file, a first line longer than a path, a
+    // failed read; left as it is, nothing created in its place), or the start
+    // world's commentary (as for a world without one). The caller reports it
+    // once it has shown the new state.
+    std::optional<IOError> refusal;
 };
 
 // Start-up (in image mode) and Taons (which enters world mode) open the world
-// that the start file names, or fall back to a built figure. Only a fallback to
-// the easy square leaves the session without a document. Throws IOError when
-// start-up cannot create a missing start file, with nothing changed.
+// that the start file names, or fall back to a built figure. A fallback leaves
+// the session without a document. Throws IOError when start-up cannot create a
+// missing start file, with nothing changed.
 StartWorld OpenStartWorld(Session session, StartWorldUse use);
 
 }  // namespace korvelan

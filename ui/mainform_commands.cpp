@@ -53,6 +53,8 @@ void TMainForm::OpenFile(const QString& name) {
         FillListing();
         ShowDt();
         ShowCommentary(opened.commentary);
+        // The world is open; a commentary it could not load is told last.
+        if (opened.refusal) throw *opened.refusal;
     });
 }
 
@@ -152,6 +154,8 @@ void TMainForm::Daons1Click() {
     // A built figure too is shown at once rather than at the next repaint.
     DrawWorld();
     FillListing();
+    // A start file that could not be read as one is told once the easy square stands.
+    if (start.refusal) throw *start.refusal;
 }
 
 void TMainForm::New1Click() {

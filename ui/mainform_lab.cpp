@@ -20,6 +20,7 @@
 #include "core/number_text.h"
 #include "ui/dialogs.h"
 #include "ui/export_file.h"
+#include "ui/file_names.h"
 #include "ui/mainform_widgets.h"
 #include "ui/plotwindow.h"
 #include "ui/program_state.h"
@@ -192,8 +193,11 @@ void TMainForm::ExportImage1Click() {
 
 void TMainForm::Revert1Click() {
     ProgramState& state = State();
-    if (state.world.ImageMode) return;
-    OpenFile(QString::fromStdString(state.names.DocumentName));
+    // A built figure standing in for a world has a caption or a missing
+    // file for a name: nothing to go back to (Save then asks for a name too).
+    if (state.world.ImageMode || !state.names.HasDocument) return;
+    // Every byte of the name kept: it need not be UTF-8.
+    OpenFile(FileNameFromBytes(state.names.DocumentName));
 }
 
 void TMainForm::Plots1Click() {

@@ -41,6 +41,8 @@ void TMainForm::FormCreate() {
     FillListing();
     ShowDt();
     world.Stopped = true;
+    // A refused start file or commentary is told once start-up is complete.
+    if (start.refusal) throw *start.refusal;
 }
 
 }  // namespace korvelan

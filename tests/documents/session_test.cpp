@@ -3,11 +3,15 @@
 #include "documents/session.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
+#include "documents/file_io.h"
 #include "documents/world_file.h"
 #include "tests/documents/temp_folder.h"
 
@@ -30,6 +34,16 @@ protected:
         record[23] = 0x33;
         PackWorld(w, record);
         return std::string(record.begin(), record.end());
+    }
+
+    // Files a commentary or start file may be that cannot be read as one.
+    static void MakeFifo(const std::string& path) {
+        ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0) << path;
+    }
+    // One byte more than a commentary may have, in a hole that takes no room.
+    static void MakeOversized(const std::string& path) {
+        WriteBytes(path, "c");
+        ASSERT_EQ(::truncate(path.c_str(), off_t{kTextFileLimit} + 1), 0) << path;
     }
 
     // The start file cannot be written: its folder would lie inside a plain file.
@@ -133,6 +147,46 @@ TEST_F(SessionTest, OpenMakesTheFileTheDocumentAndTheStartWorld) {
     WriteBytes(bare, SampleBytes());
     EXPECT_EQ(OpenWorld(session, bare).commentary, std::nullopt);
 }
+
+// A commentary that is there but cannot be loaded.
+enum class RefusedCommentary { Fifo, OverTheLimit };
+
+class OpenWorldRefusingCommentary : public SessionTest,
+                                    public ::testing::WithParamInterface<RefusedCommentary> {};
+
+TEST_P(OpenWorldRefusingCommentary, OpensTheWorldAndReportsTheRefusal) {
+    const std::string name = Path("Ring.gwo");
+    WriteBytes(name, SampleBytes());
+    const std::string commentary = Path("Ring.txt");
+    switch (GetParam()) {
+        case RefusedCommentary::Fifo:
+            MakeFifo(commentary);
+            break;
+        case RefusedCommentary::OverTheLimit:
+            MakeOversized(commentary);
+            break;
+    }
+    world.ImageMode = true;
+    world.StepCount = 9;
+
+    const Opened opened = OpenWorld(session, name);
+    EXPECT_EQ(world.X[2], 0.5L);
+    EXPECT_FALSE(world.ImageMode);
+    EXPECT_EQ(world.StepCount, 0);
+    EXPECT_EQ(names.DocumentName, name);
+    EXPECT_TRUE(names.HasDocument);
+    EXPECT_EQ(StartFileBytes(), name);
+    EXPECT_EQ(opened.commentary, std::nullopt);
+    ASSERT_TRUE(opened.refusal.has_value());
+    EXPECT_STREQ(opened.refusal->what(), "File access denied");
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, OpenWorldRefusingCommentary,
+                         ::testing::Values(RefusedCommentary::Fifo,
+                                           RefusedCommentary::OverTheLimit),
+                         [](const auto& info) {
+                             return info.param == RefusedCommentary::Fifo ? "Fifo" : "OverTheLimit";
+                         });
 
 enum class OpenFault { Missing, Folder, Short, StartFileBlocked };
 
@@ -278,7 +332,19 @@ TEST_F(SessionTest, CommentaryIsWrittenBesideTheDocument) {
 
 // ---- The start world ----
 
-enum class StartFile { Missing, Empty, MissingWorld, Folder, ShortWorld, World };
+enum class StartFile {
+    Missing,
+    Empty,
+    Fifo,
+    DevZero,
+    TooLong,  // a first line longer than any path
+    MissingWorld,
+    Folder,
+    ShortWorld,
+    World,
+    WorldWithFifoCommentary,
+    WorldWithHugeCommentary,
+};
 
 struct StartCase {
     const char* name;
@@ -289,6 +355,7 @@ struct StartCase {
     const char* documentName;  // nullptr: the named world's path
     bool hasDocument;
     bool failure;
+    const char* refusal = nullptr;  // the refusal's text, when one is reported
 };
 
 class OpenStart : public SessionTest, public ::testing::WithParamInterface<StartCase> {};
@@ -306,6 +373,17 @@ TEST_P(OpenStart, OpensTheStartWorldOrFallsBack) {
         case StartFile::Empty:
             WriteStartFile("");
             break;
+        case StartFile::Fifo:
+            std::filesystem::create_directories(FolderOf(StartFilePath()));
+            MakeFifo(StartFilePath());
+            break;
+        case StartFile::DevZero:
+            std::filesystem::create_directories(FolderOf(StartFilePath()));
+            std::filesystem::create_symlink("/dev/zero", StartFilePath());
+            break;
+        case StartFile::TooLong:
+            WriteStartFile(std::string(PATH_MAX + 1, 'a'));
+            break;
         case StartFile::MissingWorld:
             WriteStartFile(named);
             break;
@@ -322,8 +400,21 @@ TEST_P(OpenStart, OpensTheStartWorldOrFallsBack) {
             WriteBytes(Path("w.txt"), "comment");
             WriteStartFile(named);
             break;
+        case StartFile::WorldWithFifoCommentary:
+            WriteBytes(named, SampleBytes());
+            MakeFifo(Path("w.txt"));
+            WriteStartFile(named);
+            break;
+        case StartFile::WorldWithHugeCommentary:
+            WriteBytes(named, SampleBytes());
+            MakeOversized(Path("w.txt"));
+            WriteStartFile(named);
+            break;
     }
     const WorldRecord bufferBefore = record;
+    // Whatever stands as the start file is only read: not replaced, not cut.
+    struct stat startBefore {};
+    const bool startExisted = ::lstat(StartFilePath().c_str(), &startBefore) == 0;
 
     const StartWorld start = OpenStartWorld(session, c.use);
     EXPECT_EQ(start.outcome, c.outcome);
@@ -334,14 +425,27 @@ TEST_P(OpenStart, OpensTheStartWorldOrFallsBack) {
     if (c.failure) {
         EXPECT_STREQ(start.failure->what(), "Read beyond end of file");
     }
+    EXPECT_EQ(start.refusal.has_value(), c.refusal != nullptr);
+    if (c.refusal && start.refusal) {
+        EXPECT_STREQ(start.refusal->what(), c.refusal);
+    }
     if (c.use == StartWorldUse::StartUp) {
         EXPECT_TRUE(std::filesystem::exists(StartFilePath()));
+    }
+    if (startExisted) {
+        struct stat startAfter {};
+        ASSERT_EQ(::lstat(StartFilePath().c_str(), &startAfter), 0);
+        EXPECT_EQ(startAfter.st_ino, startBefore.st_ino);
+        EXPECT_EQ(startAfter.st_mode, startBefore.st_mode);
+        EXPECT_EQ(startAfter.st_size, startBefore.st_size);
     }
 
     switch (c.outcome) {
         case StartWorld::Outcome::NoStartFile:
             break;
         case StartWorld::Outcome::NoName:
+            EXPECT_EQ(names.StartName, "");
+            [[fallthrough]];
         case StartWorld::Outcome::WorldNotOpened:
             if (!c.imageMode) {
                 for (int k = 1; k <= 4; ++k) EXPECT_NE(world.Present[k], 0) << "easy square " << k;
@@ -356,7 +460,8 @@ TEST_P(OpenStart, OpensTheStartWorldOrFallsBack) {
             EXPECT_EQ(world.X[2], 0.5L);
             EXPECT_EQ(names.StartName, named);
             EXPECT_EQ(record[21], 0x11);
-            EXPECT_EQ(start.commentary.has_value(), c.use == StartWorldUse::StartUp);
+            EXPECT_EQ(start.commentary.has_value(),
+                      c.use == StartWorldUse::StartUp && c.start == StartFile::World);
             break;
     }
 }
@@ -365,29 +470,48 @@ using Use = StartWorldUse;
 using Outcome = StartWorld::Outcome;
 INSTANTIATE_TEST_SUITE_P(
     StartFiles, OpenStart,
-    ::testing::Values(StartCase{"StartUpWithoutStartFile", Use::StartUp, StartFile::Missing,
-                                Outcome::NoStartFile, true, "ThetraSpiral", false, false},
-                      StartCase{"StartUpWithEmptyStartFile", Use::StartUp, StartFile::Empty,
-                                Outcome::NoName, true, "ThetraSpiral", false, false},
-                      StartCase{"StartUpWithMissingWorld", Use::StartUp, StartFile::MissingWorld,
-                                Outcome::WorldNotOpened, false, nullptr, false, false},
-                      StartCase{"StartUpWithAFolderForAWorld", Use::StartUp, StartFile::Folder,
-                                Outcome::WorldNotOpened, false, nullptr, false, false},
-                      StartCase{"StartUpWithShortWorld", Use::StartUp, StartFile::ShortWorld,
-                                Outcome::NotRead, false, nullptr, false, true},
-                      StartCase{"StartUpWithWorld", Use::StartUp, StartFile::World, Outcome::Loaded,
-                                false, nullptr, true, false},
-                      StartCase{"TaonsWithoutStartFile", Use::Taons, StartFile::Missing,
-                                Outcome::NoStartFile, false, "before", true, false},
-                      StartCase{"TaonsWithEmptyStartFile", Use::Taons, StartFile::Empty,
-                                Outcome::NoName, false, "This is a stabil structur of taons", false,
-                                false},
-                      StartCase{"TaonsWithMissingWorld", Use::Taons, StartFile::MissingWorld,
-                                Outcome::WorldNotOpened, false, nullptr, false, false},
-                      StartCase{"TaonsWithShortWorld", Use::Taons, StartFile::ShortWorld,
-                                Outcome::NotRead, false, nullptr, false, true},
-                      StartCase{"TaonsWithWorld", Use::Taons, StartFile::World, Outcome::Loaded,
-                                false, nullptr, true, false}),
+    ::testing::Values(
+        StartCase{"StartUpWithoutStartFile", Use::StartUp, StartFile::Missing, Outcome::NoStartFile,
+                  true, "ThetraSpiral", false, false},
+        StartCase{"StartUpWithEmptyStartFile", Use::StartUp, StartFile::Empty, Outcome::NoName,
+                  true, "ThetraSpiral", false, false},
+        // A start file that cannot be read as one names no world, and says why.
+        StartCase{"StartUpWithFifoStartFile", Use::StartUp, StartFile::Fifo, Outcome::NoName, true,
+                  "ThetraSpiral", false, false, "File access denied"},
+        StartCase{"StartUpWithDevZeroStartFile", Use::StartUp, StartFile::DevZero, Outcome::NoName,
+                  true, "ThetraSpiral", false, false, "File access denied"},
+        StartCase{"StartUpWithTooLongStartFile", Use::StartUp, StartFile::TooLong, Outcome::NoName,
+                  true, "ThetraSpiral", false, false, "Invalid filename"},
+        StartCase{"StartUpWithMissingWorld", Use::StartUp, StartFile::MissingWorld,
+                  Outcome::WorldNotOpened, false, nullptr, false, false},
+        StartCase{"StartUpWithAFolderForAWorld", Use::StartUp, StartFile::Folder,
+                  Outcome::WorldNotOpened, false, nullptr, false, false},
+        StartCase{"StartUpWithShortWorld", Use::StartUp, StartFile::ShortWorld, Outcome::NotRead,
+                  false, nullptr, false, true},
+        StartCase{"StartUpWithWorld", Use::StartUp, StartFile::World, Outcome::Loaded, false,
+                  nullptr, true, false},
+        // The world is loaded as one without a commentary.
+        StartCase{"StartUpWithFifoCommentary", Use::StartUp, StartFile::WorldWithFifoCommentary,
+                  Outcome::Loaded, false, nullptr, true, false, "File access denied"},
+        StartCase{"StartUpWithHugeCommentary", Use::StartUp, StartFile::WorldWithHugeCommentary,
+                  Outcome::Loaded, false, nullptr, true, false, "File access denied"},
+        StartCase{"TaonsWithoutStartFile", Use::Taons, StartFile::Missing, Outcome::NoStartFile,
+                  false, "before", true, false},
+        StartCase{"TaonsWithEmptyStartFile", Use::Taons, StartFile::Empty, Outcome::NoName, false,
+                  "This is a stabil structur of taons", false, false},
+        StartCase{"TaonsWithFifoStartFile", Use::Taons, StartFile::Fifo, Outcome::NoName, false,
+                  "This is a stabil structur of taons", false, false, "File access denied"},
+        StartCase{"TaonsWithTooLongStartFile", Use::Taons, StartFile::TooLong, Outcome::NoName,
+                  false, "This is a stabil structur of taons", false, false, "Invalid filename"},
+        StartCase{"TaonsWithMissingWorld", Use::Taons, StartFile::MissingWorld,
+                  Outcome::WorldNotOpened, false, nullptr, false, false},
+        StartCase{"TaonsWithShortWorld", Use::Taons, StartFile::ShortWorld, Outcome::NotRead, false,
+                  nullptr, false, true},
+        StartCase{"TaonsWithWorld", Use::Taons, StartFile::World, Outcome::Loaded, false, nullptr,
+                  true, false},
+        // Taons reads no commentary, so none is refused.
+        StartCase{"TaonsWithFifoCommentary", Use::Taons, StartFile::WorldWithFifoCommentary,
+                  Outcome::Loaded, false, nullptr, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SessionTest, StartUpThatCannotCreateTheStartFileChangesNothing) {

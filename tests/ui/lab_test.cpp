@@ -455,6 +455,47 @@ TEST_F(LabTest, RevertReopensTheDocumentAsOpenWould) {
     EXPECT_EQ(Packed(State().world), before);
 }
 
+TEST_F(LabTest, RevertKeepsEveryByteOfTheName) {
+    // A name that is not UTF-8 is a name all the same.
+    SaveWorld(Path("w\xff.gwo"), Moving());
+    StartWith(Moving(), "w\xff.gwo");
+    StartProgram();
+    RunPasses(2);
+    form->Revert1->trigger();
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('|').toStdString();
+    EXPECT_EQ(Packed(State().world), FileBytes(Path("w\xff.gwo")));
+    EXPECT_EQ(FileBytes(StartFilePath()), Path("w\xff.gwo"));
+}
+
+// A built figure standing in for a world has no file to go back to: its name
+// is the missing world's, or a caption.
+TEST_F(LabTest, RevertWithoutADocumentOfItsOwnDoesNothing) {
+    WriteStartFile(Path("missing.gwo"));
+    StartProgram();  // the easy square
+    const auto revertChangesNothing = [this](const char* after) {
+        SCOPED_TRACE(after);
+        RunPasses(1);
+        const std::string world = Packed(State().world);
+        const std::string startFile = FileBytes(StartFilePath());
+        const auto passes = State().world.StepCount;
+        form->Revert1->trigger();
+        EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('|').toStdString();
+        EXPECT_TRUE(dialogs.filters.isEmpty());
+        EXPECT_EQ(Packed(State().world), world);
+        EXPECT_EQ(State().world.StepCount, passes);
+        EXPECT_EQ(FileBytes(StartFilePath()), startFile);
+    };
+    revertChangesNothing("a start world that could not be opened");
+
+    WriteStartFile("");
+    form->Daons1->trigger();
+    ASSERT_EQ(form->FName->text(), "This is a stabil structur of taons");
+    revertChangesNothing("Taons without a start world");
+
+    form->FormPaint();  // the document name becomes the empty start name
+    revertChangesNothing("a repaint");
+}
+
 TEST_F(LabTest, ExportAndRevertAreInertInImageMode) {
     StartProgram();  // the spiral
     dialogs.exportAnswers = {QString::fromStdString(Path("view.png"))};
