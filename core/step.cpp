@@ -55,30 +55,30 @@ bool Moves(const World& world, const Phase& phase, GravonIndex i) {
 }
 
 // ---------------------------------------------------------------------------
-// The axis update, shared by both steps.
+// The axis update, shared by every path: a := force Dt; NextV := f NextV + a;
+// NextX := NextX + NextV Dt, with the velocity just computed.
 
+static_assert(static_cast<int>(Axis::X) == 0 && static_cast<int>(Axis::Z) == 2,
+              "axes index kAxisFields");
+
+template <class Check>
 void AxisUpdate(Extended80 force, Extended80 dt, Extended80 cooling, Extended80& nextV,
                 Extended80& nextX) {
     const Extended80 a = force * dt;
-    nextV = cooling * nextV + a;
-    nextX = nextX + nextV * dt;
+    Check::After(a);
+    const Extended80 v = cooling * nextV + a;
+    Check::After(v);
+    nextV = v;
+    const Extended80 x = nextX + v * dt;
+    Check::After(x);
+    nextX = x;
 }
 
-struct AxisArrays {
-    SlotArray& nextV;
-    SlotArray& nextX;
-};
-
-AxisArrays ArraysOf(World& world, Axis axis) {
-    switch (axis) {
-        case Axis::X:
-            return {world.NextV, world.NextX};
-        case Axis::Y:
-            return {world.NextU, world.NextY};
-        case Axis::Z:
-            break;
-    }
-    return {world.NextW, world.NextZ};
+template <class Check>
+void AxisUpdate(World& world, GravonIndex i, int axis, Extended80 force, Extended80 cooling) {
+    const AxisFields& fields = kAxisFields[axis];
+    AxisUpdate<Check>(force, world.Dt, cooling, (world.*fields.nextVelocity)[i],
+                      (world.*fields.nextPosition)[i]);
 }
 
 int AxisCount(const Phase& phase) {
@@ -86,52 +86,25 @@ int AxisCount(const Phase& phase) {
 }
 
 // ---------------------------------------------------------------------------
-// Literal evaluation.
+// Literal evaluation: the reference, and the replay of a faulting phase.
 
+template <class Check>
 void LiteralPhase(World& world, const StepSettings& settings, const Phase& phase) {
     const Extended80 cooling = CoolingFactor(settings.cool);
     for (GravonIndex i = phase.first; i <= phase.last; ++i) {
         if (world.Present[i] == 0) continue;
         for (int a = 0; a < AxisCount(phase); ++a) {
-            const Axis axis = static_cast<Axis>(a);
-            const Extended80 force = Force(world, settings.law, i, axis);
-            AxisArrays arrays = ArraysOf(world, axis);
-            AxisUpdate(force, world.Dt, cooling, arrays.nextV[i], arrays.nextX[i]);
+            const Extended80 force =
+                SumSourceTerms<Check>(world, settings.law, i, static_cast<Axis>(a));
+            AxisUpdate<Check>(world, i, a, force, cooling);
         }
     }
 }
 
-// The literal phase with a test after every term and every update; throws at
-// the first fault. Only run after the fast path has raised a flag.
+// Throws at the first fault. Only run after the fast path has raised a flag.
 void CheckedPhase(World& world, const StepSettings& settings, const Phase& phase) {
-    const Extended80 cooling = CoolingFactor(settings.cool);
-    for (GravonIndex i = phase.first; i <= phase.last; ++i) {
-        if (world.Present[i] == 0) continue;
-        for (int a = 0; a < AxisCount(phase); ++a) {
-            const Axis axis = static_cast<Axis>(a);
-            Extended80 force = 0;
-            for (GravonIndex j = 1; j <= GravonCount; ++j) {
-                if (world.Present[j] == 0 || j == i) continue;
-                ClearFaults();
-                force = AddSourceTerm(world, settings.law, i, j, axis, force);
-                Settle(force);
-                ThrowIfFaulted();
-            }
-            AxisArrays arrays = ArraysOf(world, axis);
-            ClearFaults();
-            const Extended80 acceleration = force * world.Dt;
-            Settle(acceleration);
-            ThrowIfFaulted();
-            const Extended80 v = cooling * arrays.nextV[i] + acceleration;
-            Settle(v);
-            ThrowIfFaulted();
-            arrays.nextV[i] = v;
-            const Extended80 x = arrays.nextX[i] + arrays.nextV[i] * world.Dt;
-            Settle(x);
-            ThrowIfFaulted();
-            arrays.nextX[i] = x;
-        }
-    }
+    ClearFaults();
+    LiteralPhase<CheckEach>(world, settings, phase);
 }
 
 // ---------------------------------------------------------------------------
@@ -206,10 +179,6 @@ struct Workspace {
 Workspace& TheWorkspace() {
     static Workspace workspace;
     return workspace;
-}
-
-bool SameBits(Extended80 a, Extended80 b) {
-    return std::memcmp(&a, &b, 10) == 0;
 }
 
 bool PlanFits(const Plan& plan, const World& world) {
@@ -474,36 +443,32 @@ void EnginePhase(World& world, const StepSettings& settings, const Phase& phase)
     const Extended80 cooling = CoolingFactor(settings.cool);
     for (GravonIndex i = phase.first; i <= phase.last; ++i) {
         if (world.Present[i] == 0) continue;
-        AxisUpdate(ws.force[0][i], world.Dt, cooling, world.NextV[i], world.NextX[i]);
-        if (phase.xOnly) continue;
-        AxisUpdate(ws.force[1][i], world.Dt, cooling, world.NextU[i], world.NextY[i]);
-        AxisUpdate(ws.force[2][i], world.Dt, cooling, world.NextW[i], world.NextZ[i]);
+        for (int a = 0; a < AxisCount(phase); ++a) {
+            AxisUpdate<NoChecks>(world, i, a, ws.force[a][i], cooling);
+        }
     }
 }
 
 // ---------------------------------------------------------------------------
 // Phases and copies.
 
+// The Next arrays of every axis, kept while a phase runs fast.
 struct NextArrays {
-    SlotArray x, y, z, v, u, w;
+    SlotArray position[kAxes], velocity[kAxes];
 };
 
 void SaveNext(const World& world, NextArrays& saved) {
-    std::memcpy(saved.x, world.NextX, sizeof saved.x);
-    std::memcpy(saved.y, world.NextY, sizeof saved.y);
-    std::memcpy(saved.z, world.NextZ, sizeof saved.z);
-    std::memcpy(saved.v, world.NextV, sizeof saved.v);
-    std::memcpy(saved.u, world.NextU, sizeof saved.u);
-    std::memcpy(saved.w, world.NextW, sizeof saved.w);
+    for (int a = 0; a < kAxes; ++a) {
+        std::memcpy(saved.position[a], world.*kAxisFields[a].nextPosition, sizeof(SlotArray));
+        std::memcpy(saved.velocity[a], world.*kAxisFields[a].nextVelocity, sizeof(SlotArray));
+    }
 }
 
 void RestoreNext(World& world, const NextArrays& saved) {
-    std::memcpy(world.NextX, saved.x, sizeof saved.x);
-    std::memcpy(world.NextY, saved.y, sizeof saved.y);
-    std::memcpy(world.NextZ, saved.z, sizeof saved.z);
-    std::memcpy(world.NextV, saved.v, sizeof saved.v);
-    std::memcpy(world.NextU, saved.u, sizeof saved.u);
-    std::memcpy(world.NextW, saved.w, sizeof saved.w);
+    for (int a = 0; a < kAxes; ++a) {
+        std::memcpy(world.*kAxisFields[a].nextPosition, saved.position[a], sizeof(SlotArray));
+        std::memcpy(world.*kAxisFields[a].nextVelocity, saved.velocity[a], sizeof(SlotArray));
+    }
 }
 
 using FastPhase = void (*)(World&, const StepSettings&, const Phase&);
@@ -525,7 +490,7 @@ bool AnyPositionIsNaN(const World& world) {
 // computes more than the literal one, so this is only a safeguard) leaves the
 // replay's result, which is the literal one.
 void GuardedPhase(World& world, const StepSettings& settings, const Phase& phase, FastPhase fast) {
-    if (AnyPositionIsNaN(world)) fast = LiteralPhase;
+    if (AnyPositionIsNaN(world)) fast = LiteralPhase<NoChecks>;
     NextArrays saved;
     SaveNext(world, saved);
     ClearFaults();
@@ -535,19 +500,16 @@ void GuardedPhase(World& world, const StepSettings& settings, const Phase& phase
     CheckedPhase(world, settings, phase);
 }
 
+// Current := next and Shown := next position, for the axes the phase moved.
 void CopyBack(World& world, const Phase& phase) {
     for (GravonIndex i = phase.first; i <= phase.last; ++i) {
         if (world.Present[i] == 0) continue;
-        world.X[i] = world.NextX[i];
-        world.V[i] = world.NextV[i];
-        world.ShownX[i] = world.NextX[i];
-        if (phase.xOnly) continue;
-        world.Y[i] = world.NextY[i];
-        world.U[i] = world.NextU[i];
-        world.Z[i] = world.NextZ[i];
-        world.W[i] = world.NextW[i];
-        world.ShownY[i] = world.NextY[i];
-        world.ShownZ[i] = world.NextZ[i];
+        for (int a = 0; a < AxisCount(phase); ++a) {
+            const AxisFields& axis = kAxisFields[a];
+            (world.*axis.position)[i] = (world.*axis.nextPosition)[i];
+            (world.*axis.velocity)[i] = (world.*axis.nextVelocity)[i];
+            (world.*axis.shown)[i] = (world.*axis.nextPosition)[i];
+        }
     }
 }
 
@@ -583,7 +545,7 @@ Extended80 CoolingFactor(bool cool) {
 }
 
 void ReferenceStep(World& world, const StepSettings& settings) {
-    RunStep(world, settings, LiteralPhase);
+    RunStep(world, settings, LiteralPhase<NoChecks>);
 }
 
 void Step(World& world, const StepSettings& settings) {

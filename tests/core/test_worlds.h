@@ -85,14 +85,9 @@ inline Extended80 LibLog(Extended80 x) {
     return std::log(argument);
 }
 
-// The 10 bytes of an Extended80; the 6 bytes of padding after them are not part
-// of the value.
-inline bool SameBits(Extended80 a, Extended80 b) {
-    return std::memcmp(&a, &b, 10) == 0;
-}
-
-inline ::testing::AssertionResult SameBits(const char* name, const SlotArray& a,
-                                           const SlotArray& b) {
+// One array of two worlds, bit for bit; names the first slot that differs.
+inline ::testing::AssertionResult SameArray(const char* name, const SlotArray& a,
+                                            const SlotArray& b) {
     for (GravonIndex k = 1; k <= GravonCount; ++k) {
         if (!SameBits(a[k], b[k])) {
             return ::testing::AssertionFailure()
@@ -116,7 +111,7 @@ inline ::testing::AssertionResult SameState(const World& a, const World& b) {
         {"ShownX", &World::ShownX}, {"ShownY", &World::ShownY}, {"ShownZ", &World::ShownZ},
     };
     for (const auto& entry : arrays) {
-        auto result = SameBits(entry.name, a.*entry.array, b.*entry.array);
+        auto result = SameArray(entry.name, a.*entry.array, b.*entry.array);
         if (!result) return result;
     }
     if (std::memcmp(a.Present, b.Present, sizeof a.Present) != 0) {
