@@ -22,10 +22,24 @@ Extended80 CoolingFactor(bool cool);
 // term, leaving the world as that literal evaluation left it.
 void ReferenceStep(World& world, const StepSettings& settings);
 
-// The engine's step: shares work between pairs and is bit-identical to
-// ReferenceStep, including the state it leaves when it throws. Uses one
-// program-wide workspace, so only one step runs at a time.
+// The engine's step: shares work between pairs, and between threads (see
+// SetStepThreads), and is bit-identical to ReferenceStep, including the state
+// it leaves when it throws. Uses one program-wide workspace, so only one step
+// runs at a time.
 void Step(World& world, const StepSettings& settings);
+
+// The least work, in exp and log calls, that a phase of the engine's step must
+// have for each thread before it is spread over threads: below it, meeting the
+// other threads costs more than they save. Measured with bench_step.
+inline constexpr int kMinimumThreadShare = 400;
+
+// Spreads the engine's step over `threads` threads, the calling one included;
+// 1 (the start) runs it on the calling thread alone and starts no thread. A
+// phase uses only as many threads as each gets minimumShare calls of work (0:
+// always all). The results are the same bits for every count. Call it between
+// steps, from the thread that steps.
+void SetStepThreads(int threads, int minimumShare = kMinimumThreadShare);
+int StepThreads();
 
 // Removes annihilating pairs (odd with even, equal A and B, closer than
 // AnnihilationDistance on every axis). Does nothing when AnnihilationOn is 0.

@@ -3,6 +3,7 @@
 // run here and a world run on screen agree bit for bit.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -15,6 +16,7 @@
 #include "core/failure.h"
 #include "core/number_text.h"
 #include "core/step.h"
+#include "core/worker_team.h"
 #include "documents/io_error.h"
 #include "documents/listing.h"
 #include "documents/world_file.h"
@@ -46,6 +48,8 @@ constexpr const char* kUsage =
     "  --every K      the K of --csv (default 1)\n"
     "  --listing      print the listing grid after the run, cells separated by tabs\n"
     "  --velocities   the listing shows velocities instead of positions\n"
+    "  --threads N    threads for each step (default: one per usable core; more are\n"
+    "                 capped at that; 1 when many runs share the machine)\n"
     "  --help         show this text\n"
     "\n"
     "Numbers in the CSV carry 21 significant digits, enough to recover every value\n"
@@ -63,6 +67,7 @@ struct Options {
     std::int32_t every = 1;
     bool listing = false;
     bool velocities = false;
+    std::optional<int> threads;
     std::string in;
     std::string out;
 };
@@ -70,6 +75,9 @@ struct Options {
 struct UsageError {
     std::string text;
 };
+
+// Far beyond any machine's cores; a larger count is surely a typing error.
+constexpr std::int32_t kMostThreads = 1024;
 
 std::int32_t CountOfAtLeast(std::string_view text, std::int32_t least) {
     const std::int32_t value = ParseInteger(text);
@@ -141,6 +149,12 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
         } else if (arg == "--velocities") {
             noValue();
             options.velocities = true;
+        } else if (arg == "--threads") {
+            const std::string text = needValue();
+            options.threads = CountOfAtLeast(text, 1);
+            if (*options.threads > kMostThreads) {
+                throw UsageError{"'" + text + "' must be at most " + std::to_string(kMostThreads)};
+            }
         } else {
             throw UsageError{"unknown option '" + arg + "'"};
         }
@@ -256,6 +270,9 @@ int Run(const Options& options) {
     World world;
     UnpackWorld(record, world);
     if (options.dt) world.Dt = *options.dt;
+    // More threads than cores would only wait for each other.
+    const int cores = UsableCores();
+    SetStepThreads(std::min(options.threads.value_or(cores), cores));
 
     CsvWriter csv;
     if (!options.csv.empty() && !csv.open(options.csv)) {

@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "core/step.h"
 #include "core/world.h"
 
 namespace korvelan::test {
@@ -72,6 +73,20 @@ inline World RandomWorld(unsigned seed, int kinds = 0, Extended80 dt = 0.001L) {
     }
     return world;
 }
+
+// The engine on `threads` threads for the rest of the scope, spread over all of
+// them however small a phase is, so that small worlds and empty shares are
+// tried too.
+class EngineThreads {
+public:
+    explicit EngineThreads(int threads) { SetStepThreads(threads, 0); }
+    ~EngineThreads() { SetStepThreads(1); }
+    EngineThreads(const EngineThreads&) = delete;
+    EngineThreads& operator=(const EngineThreads&) = delete;
+};
+
+// One thread, two, and three, which splits 48 slots unevenly.
+inline constexpr int kThreadCounts[] = {1, 2, 3};
 
 // exp and ln as the C library computes them at run time. With a constant
 // argument the compiler would fold the call to the correctly rounded value,
