@@ -121,6 +121,8 @@ void WorkerTeam::Sync() {
 }
 
 void WorkerTeam::Work(int member) {
+    // Named for top -H and debuggers (at most 15 characters).
+    ::pthread_setname_np(::pthread_self(), "korvelan-step");
     std::fesetenv(&environment_);
     std::feclearexcept(FE_ALL_EXCEPT);
     Mailbox& mailbox = mailboxes_[member];
