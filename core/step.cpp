@@ -546,19 +546,19 @@ bool EnginePhase(World& world, const StepSettings& settings, const Phase& phase)
     Plan& plan = ws.plans[phase.plan];
     if (!PlanFits(plan, world)) MakePlan(world, phase, plan);
     Threads& threads = TheThreads();
+    WorkerTeam* const team = threads.team.get();
     int shares = 1;
-    if (threads.team != nullptr) {
+    if (team != nullptr) {
         const int calls = PhaseCalls(plan, settings.law);
         const int worth = threads.minimumShare > 0 ? calls / threads.minimumShare : calls;
-        shares = std::clamp(worth, 1, threads.team->Threads());
+        shares = std::clamp(worth, 1, team->Threads());
     }
-    if (shares == 1) {
-        PhaseWork work(world, settings, phase, plan, ws, nullptr, 1);
+    PhaseWork work(world, settings, phase, plan, ws, shares > 1 ? team : nullptr, shares);
+    if (shares > 1) {
+        team->Run(shares, work);
+    } else {
         work(0);
-        return work.Faulted();
     }
-    PhaseWork work(world, settings, phase, plan, ws, threads.team.get(), shares);
-    threads.team->Run(shares, work);
     return work.Faulted();
 }
 
