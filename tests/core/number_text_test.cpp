@@ -65,10 +65,17 @@ struct ParseCase {
 
 TEST(ParseFloat, ReadsNumbersCorrectlyRounded) {
     const ParseCase cases[] = {
-        {"0", '.', 0.0L},     {"0.01", '.', 0.01L},     {"0,01", ',', 0.01L},
-        {"-2.5", '.', -2.5L}, {"1E-5", '.', 1e-5L},     {"1.5e20", '.', 1.5e20L},
-        {"  7  ", '.', 7.0L}, {".5", '.', 0.5L},        {"5.", '.', 5.0L},
-        {"+3", '.', 3.0L},    {"0.1029", '.', 0.1029L},
+        {"0", '.', 0.0L},
+        {"0.01", '.', 0.01L},
+        {"0,01", ',', 0.01L},
+        {"-2.5", '.', -2.5L},
+        {"1E-5", '.', 1e-5L},
+        {"1.5e20", '.', 1.5e20L},
+        {"  7  ", '.', 7.0L},
+        {".5", '.', 0.5L},
+        {"5.", '.', 5.0L},
+        {"+3", '.', 3.0L},
+        {"0.1029", '.', 0.1029L},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ParseFloat(c.text, c.separator), c.value) << c.text;
@@ -87,17 +94,16 @@ TEST(ParseFloat, RejectsTextsThatAreNotNumbers) {
         const char* text;
         char separator;
     } cases[] = {
-        {"", '.'},   {"   ", '.'}, {"abc", '.'},   {"1,5", '.'}, {"1.5", ','},
-        {"1e", '.'}, {"--1", '.'}, {"1.2.3", '.'}, {"-", '.'},   {"1e99999", '.'},
-        {".", '.'},  {"1 2", '.'}, {"0x10", '.'},  {"inf", '.'}, {"nan", '.'},
+        {"", '.'},   {"   ", '.'},     {"abc", '.'},     {"1,5", '.'}, {"1.5", ','},
+        {"1e", '.'}, {"--1", '.'},     {"1.2.3", '.'},   {"-", '.'},   {"1e99999", '.'},
+        {".", '.'},  {"1 2", '.'},     {"0x10", '.'},    {"inf", '.'}, {"nan", '.'},
     };
     for (const auto& c : cases) {
         try {
             ParseFloat(c.text, c.separator);
             ADD_FAILURE() << "accepted '" << c.text << "'";
         } catch (const ConversionError& e) {
-            EXPECT_EQ(e.what(),
-                      "'" + std::string(c.text) + "' is not a valid floating point value");
+            EXPECT_EQ(e.what(), "'" + std::string(c.text) + "' is not a valid floating point value");
         }
     }
 }
