@@ -29,9 +29,11 @@ void ReferenceStep(World& world, const StepSettings& settings);
 void Step(World& world, const StepSettings& settings);
 
 // The least work, in exp and log calls, that a phase of the engine's step must
-// have for each thread before it is spread over threads: below it, meeting the
-// other threads costs more than they save. Measured with bench_step.
-inline constexpr int kMinimumThreadShare = 400;
+// have for each thread before it is spread over threads. bench_step's table of
+// world sizes shows a second thread paying from about 50 calls each (3 us of
+// E); twice that keeps a margin for the meetings, and keeps the easy square
+// (24 calls under E, 92 under PES) on one thread.
+inline constexpr int kMinimumThreadShare = 100;
 
 // Spreads the engine's step over `threads` threads, the calling one included;
 // 1 (the start) runs it on the calling thread alone and starts no thread. A
