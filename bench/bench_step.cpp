@@ -46,16 +46,7 @@ constexpr int kSizes[] = {2, 3, 4, 6, 8, 12, 16, 24, 32, 48};
 // Blockade off, so that all 48 gravons move and every pair is evaluated.
 template <void (*StepFunction)(World&, const korvelan::StepSettings&)>
 void BM_Step(benchmark::State& state, ForceLaw law, Parameters parameters) {
-    const World start = FullWorld(parameters);
-    const korvelan::StepSettings settings{law, false, false};
-    World world = start;
-    for (auto _ : state) {
-        world = start;
-        StepFunction(world, settings);
-        benchmark::DoNotOptimize(world.X[1]);
-    }
-    state.counters["steps/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    korvelan::bench::TimeSteps(state, FullWorld(parameters), {law, false, false}, StepFunction);
 }
 
 // The arguments of the library calls one engine step makes: per pair, per
@@ -139,17 +130,8 @@ void BM_Floor(benchmark::State& state, ForceLaw law, Parameters parameters) {
 // the wall clock: the workers' time is not the calling thread's.
 void BM_Threads(benchmark::State& state, ForceLaw law, bool blockade, int threads) {
     korvelan::SetStepThreads(threads);
-    const World start = FullWorld(Parameters::Mixed);
-    const korvelan::StepSettings settings{law, false, blockade};
-    World world = start;
-    for (auto _ : state) {
-        world = start;
-        korvelan::Step(world, settings);
-        benchmark::DoNotOptimize(world.X[1]);
-    }
+    korvelan::bench::TimeSteps(state, FullWorld(Parameters::Mixed), {law, false, blockade});
     korvelan::SetStepThreads(1);
-    state.counters["steps/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 // The first n slots of the full world, Blockade off.
@@ -170,14 +152,7 @@ int PhaseCalls(ForceLaw law, int n) {
 // The engine on a world of n gravons on 1 or 2 threads, split however small.
 void BM_Size(benchmark::State& state, ForceLaw law, int n, int threads) {
     korvelan::SetStepThreads(threads, 0);
-    const World start = FirstGravons(n);
-    const korvelan::StepSettings settings{law, false, false};
-    World world = start;
-    for (auto _ : state) {
-        world = start;
-        korvelan::Step(world, settings);
-        benchmark::DoNotOptimize(world.X[1]);
-    }
+    korvelan::bench::TimeSteps(state, FirstGravons(n), {law, false, false});
     korvelan::SetStepThreads(1);
     state.counters["calls"] = PhaseCalls(law, n);
 }

@@ -40,16 +40,7 @@ World FullWorld() {
 
 // Blockade off, so that all 48 gravons move in both.
 void BM_Engine(benchmark::State& state, ForceLaw law) {
-    const World start = FullWorld();
-    const korvelan::StepSettings settings{law, false, false};
-    World world = start;
-    for (auto _ : state) {
-        world = start;
-        korvelan::Step(world, settings);
-        benchmark::DoNotOptimize(world.X[1]);
-    }
-    state.counters["steps/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    korvelan::bench::TimeSteps(state, FullWorld(), {law, false, false});
 }
 
 // The program as the user starts it, on a start file naming the full world,
