@@ -681,11 +681,6 @@ void SetStepThreads(int threads, int minimumShare) {
     }
 }
 
-int StepThreads() {
-    const Threads& engine = TheThreads();
-    return engine.team != nullptr ? engine.team->Threads() : 1;
-}
-
 void Annihilate(World& world) {
     if (world.AnnihilationOn == 0) return;
     for (GravonIndex k = 1; k <= GravonCount; ++k) {

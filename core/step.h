@@ -41,7 +41,6 @@ inline constexpr int kMinimumThreadShare = 100;
 // always all). The results are the same bits for every count. Call it between
 // steps, from the thread that steps.
 void SetStepThreads(int threads, int minimumShare = kMinimumThreadShare);
-int StepThreads();
 
 // Removes annihilating pairs (odd with even, equal A and B, closer than
 // AnnihilationDistance on every axis). Does nothing when AnnihilationOn is 0.
