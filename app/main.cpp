@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "core/step.h"
+#include "core/worker_team.h"
 #include "ui/aboutbox.h"
 #include "ui/application.h"
 #include "ui/editdlg.h"
@@ -48,6 +50,8 @@ int main(int argc, char** argv) {
     qtArgv.push_back(nullptr);
 
     korvelan::Application app(qtArgc, qtArgv.data());
+    // The run loop steps the world on every core; the workers sleep when it stops.
+    korvelan::SetStepThreads(korvelan::UsableCores());
     korvelan::MainForm = new korvelan::TMainForm;
     korvelan::EditDlg = new korvelan::TEditDlg(korvelan::MainForm);
     korvelan::AboutBox = new korvelan::TAboutBox(korvelan::MainForm);

@@ -2,9 +2,12 @@
 // window benchmarks so that both measure the same kind of world.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <random>
 
 #include "core/force_law.h"
+#include "core/step.h"
 #include "core/world.h"
 
 namespace korvelan::bench {
@@ -35,6 +38,19 @@ inline World FullWorld(Parameters parameters) {
         SyncCopies(world, k);
     }
     return world;
+}
+
+// Times one step of a fresh copy of start per iteration, and reports steps/s.
+inline void TimeSteps(benchmark::State& state, const World& start, const StepSettings& settings,
+                      void (*step)(World&, const StepSettings&) = Step) {
+    World world = start;
+    for (auto _ : state) {
+        world = start;
+        step(world, settings);
+        benchmark::DoNotOptimize(world.X[1]);
+    }
+    state.counters["steps/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 inline const char* LawName(ForceLaw law) {

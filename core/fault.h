@@ -6,6 +6,7 @@
 
 #include <cfenv>
 
+#include "core/extended.h"
 #include "core/failure.h"
 
 namespace korvelan {
@@ -40,5 +41,19 @@ inline void Settle(const T& v) {
 // Throws ArithmeticFault for a raised flag (division by zero first, then invalid,
 // then overflow); does nothing otherwise.
 void ThrowIfFaulted();
+
+// Check policies, for arithmetic written once and run two ways: fast, with the
+// flags cleared before a block of work and tested after it, or checked, where
+// the first faulting value throws. After(v) is called with every value that
+// may fault, once it is computed.
+struct NoChecks {
+    static void After(const Extended80&) {}
+};
+struct CheckEach {
+    static void After(const Extended80& v) {
+        Settle(v);
+        ThrowIfFaulted();
+    }
+};
 
 }  // namespace korvelan

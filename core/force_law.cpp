@@ -51,12 +51,7 @@ Extended80 AddSourceTerm(const World& world, ForceLaw law, GravonIndex i, Gravon
 }
 
 Extended80 Force(const World& world, ForceLaw law, GravonIndex i, Axis axis) {
-    Extended80 s = 0;
-    for (GravonIndex j = 1; j <= GravonCount; ++j) {
-        if (world.Present[j] == 0 || j == i) continue;
-        s = AddSourceTerm(world, law, i, j, axis, s);
-    }
-    return s;
+    return SumSourceTerms<NoChecks>(world, law, i, axis);
 }
 
 Extended80 ForceX(const World& world, ForceLaw law, GravonIndex i) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/extended.h"
+#include "core/fault.h"
 #include "core/world.h"
 
 namespace korvelan {
@@ -31,10 +32,22 @@ Extended80 ForceZ(const World& world, ForceLaw law, GravonIndex i);
 Extended80 Force(const World& world, ForceLaw law, GravonIndex i, Axis axis);
 
 // One source's share: s with the term of source j (present, j != i) applied.
-// Force(i) is this folded over j = 1..48 from s = 0; a faulting step is replayed
-// through it so that the fault is found at its first term.
 Extended80 AddSourceTerm(const World& world, ForceLaw law, GravonIndex i, GravonIndex j, Axis axis,
                          Extended80 s);
+
+// Force(i): AddSourceTerm folded over the present j = 1..48, j != i, from s = 0,
+// with Check::After on every partial sum. A faulting step is replayed with
+// CheckEach, which throws at the first faulting term.
+template <class Check>
+Extended80 SumSourceTerms(const World& world, ForceLaw law, GravonIndex i, Axis axis) {
+    Extended80 s = 0;
+    for (GravonIndex j = 1; j <= GravonCount; ++j) {
+        if (world.Present[j] == 0 || j == i) continue;
+        s = AddSourceTerm(world, law, i, j, axis, s);
+        Check::After(s);
+    }
+    return s;
+}
 
 // The constants, with exactly the bits the laws need.
 namespace constants {

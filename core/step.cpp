@@ -11,18 +11,27 @@
 // are those of the literal terms, and every sum runs over the sources in slot
 // order, so the results are the same bits.
 //
-// Faults: each phase clears the flags once, runs, and tests them once. When a
-// flag is up the phase's Next arrays are restored and the phase is replayed
-// literally with a test per term, which throws at the first faulting term and
-// leaves the world exactly as that evaluation does.
+// The engine spreads a phase's pair values and force sums over worker threads
+// when the phase is large enough to pay. Each value is still computed whole by
+// one thread and each sum runs over its sources in slot order, so the bits do
+// not depend on the number of threads.
+//
+// Faults: each phase clears the flags once, runs, and tests them once, on every
+// thread it ran on. When a flag is up the phase's Next arrays are restored and
+// the phase is replayed literally on the calling thread with a test per term,
+// which throws at the first faulting term and leaves the world exactly as that
+// evaluation does.
 #include "core/step.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "core/centre_of_mass.h"
 #include "core/fault.h"
+#include "core/worker_team.h"
 
 namespace korvelan {
 
@@ -55,30 +64,30 @@ bool Moves(const World& world, const Phase& phase, GravonIndex i) {
 }
 
 // ---------------------------------------------------------------------------
-// The axis update, shared by both steps.
+// The axis update, shared by every path: a := force Dt; NextV := f NextV + a;
+// NextX := NextX + NextV Dt, with the velocity just computed.
 
+static_assert(static_cast<int>(Axis::X) == 0 && static_cast<int>(Axis::Z) == 2,
+              "axes index kAxisFields");
+
+template <class Check>
 void AxisUpdate(Extended80 force, Extended80 dt, Extended80 cooling, Extended80& nextV,
                 Extended80& nextX) {
     const Extended80 a = force * dt;
-    nextV = cooling * nextV + a;
-    nextX = nextX + nextV * dt;
+    Check::After(a);
+    const Extended80 v = cooling * nextV + a;
+    Check::After(v);
+    nextV = v;
+    const Extended80 x = nextX + v * dt;
+    Check::After(x);
+    nextX = x;
 }
 
-struct AxisArrays {
-    SlotArray& nextV;
-    SlotArray& nextX;
-};
-
-AxisArrays ArraysOf(World& world, Axis axis) {
-    switch (axis) {
-        case Axis::X:
-            return {world.NextV, world.NextX};
-        case Axis::Y:
-            return {world.NextU, world.NextY};
-        case Axis::Z:
-            break;
-    }
-    return {world.NextW, world.NextZ};
+template <class Check>
+void AxisUpdate(World& world, GravonIndex i, int axis, Extended80 force, Extended80 cooling) {
+    const AxisFields& fields = kAxisFields[axis];
+    AxisUpdate<Check>(force, world.Dt, cooling, (world.*fields.nextVelocity)[i],
+                      (world.*fields.nextPosition)[i]);
 }
 
 int AxisCount(const Phase& phase) {
@@ -86,52 +95,25 @@ int AxisCount(const Phase& phase) {
 }
 
 // ---------------------------------------------------------------------------
-// Literal evaluation.
+// Literal evaluation: the reference, and the replay of a faulting phase.
 
+template <class Check>
 void LiteralPhase(World& world, const StepSettings& settings, const Phase& phase) {
     const Extended80 cooling = CoolingFactor(settings.cool);
     for (GravonIndex i = phase.first; i <= phase.last; ++i) {
         if (world.Present[i] == 0) continue;
         for (int a = 0; a < AxisCount(phase); ++a) {
-            const Axis axis = static_cast<Axis>(a);
-            const Extended80 force = Force(world, settings.law, i, axis);
-            AxisArrays arrays = ArraysOf(world, axis);
-            AxisUpdate(force, world.Dt, cooling, arrays.nextV[i], arrays.nextX[i]);
+            const Extended80 force =
+                SumSourceTerms<Check>(world, settings.law, i, static_cast<Axis>(a));
+            AxisUpdate<Check>(world, i, a, force, cooling);
         }
     }
 }
 
-// The literal phase with a test after every term and every update; throws at
-// the first fault. Only run after the fast path has raised a flag.
+// Throws at the first fault. Only run after the fast path has raised a flag.
 void CheckedPhase(World& world, const StepSettings& settings, const Phase& phase) {
-    const Extended80 cooling = CoolingFactor(settings.cool);
-    for (GravonIndex i = phase.first; i <= phase.last; ++i) {
-        if (world.Present[i] == 0) continue;
-        for (int a = 0; a < AxisCount(phase); ++a) {
-            const Axis axis = static_cast<Axis>(a);
-            Extended80 force = 0;
-            for (GravonIndex j = 1; j <= GravonCount; ++j) {
-                if (world.Present[j] == 0 || j == i) continue;
-                ClearFaults();
-                force = AddSourceTerm(world, settings.law, i, j, axis, force);
-                Settle(force);
-                ThrowIfFaulted();
-            }
-            AxisArrays arrays = ArraysOf(world, axis);
-            ClearFaults();
-            const Extended80 acceleration = force * world.Dt;
-            Settle(acceleration);
-            ThrowIfFaulted();
-            const Extended80 v = cooling * arrays.nextV[i] + acceleration;
-            Settle(v);
-            ThrowIfFaulted();
-            arrays.nextV[i] = v;
-            const Extended80 x = arrays.nextX[i] + arrays.nextV[i] * world.Dt;
-            Settle(x);
-            ThrowIfFaulted();
-            arrays.nextX[i] = x;
-        }
-    }
+    ClearFaults();
+    LiteralPhase<CheckEach>(world, settings, phase);
 }
 
 // ---------------------------------------------------------------------------
@@ -165,6 +147,10 @@ struct Plan {
     GravonIndex present[GravonCount];
     int presentCount;
 
+    // The present gravons the phase moves, in slot order.
+    GravonIndex movers[GravonCount];
+    int moverCount;
+
     // Unordered pairs {low, high} with at least one moving gravon. For the
     // ordered pair (i, j) the direction u is the stored one when i < j, else its
     // negative: (X[j] - X[i]) / r is exactly -((X[i] - X[j]) / r).
@@ -174,7 +160,10 @@ struct Plan {
 
     Job jobs[2 * kMaxPairs];
     int jobCount;
-    bool isSource[GravonCount + 1];
+
+    // Sources that act on a moving gravon, in slot order (PES: their factors of B).
+    GravonIndex sources[GravonCount];
+    int sourceCount;
 };
 
 struct Workspace {
@@ -197,19 +186,13 @@ struct Workspace {
     Extended80 logC0[GravonCount + 1];
     Extended80 argC0[GravonCount + 1];
     Extended80 invC0[GravonCount + 1];  // Power(0.1029 / B, -1)
-
-    Extended80 force[kAxes][GravonCount + 1];
 };
 
-// The program has one world and one thread; the workspace (about 330 KB) is
-// reused by every step instead of living on the stack.
+// The program has one world and one step at a time; the workspace (about
+// 320 KB) is reused by every step instead of living on the stack.
 Workspace& TheWorkspace() {
     static Workspace workspace;
     return workspace;
-}
-
-bool SameBits(Extended80 a, Extended80 b) {
-    return std::memcmp(&a, &b, 10) == 0;
 }
 
 bool PlanFits(const Plan& plan, const World& world) {
@@ -223,15 +206,18 @@ bool PlanFits(const Plan& plan, const World& world) {
 }
 
 void MakePlan(const World& world, const Phase& phase, Plan& plan) {
+    bool isSource[GravonCount + 1] = {};
     for (GravonIndex k = 1; k <= GravonCount; ++k) {
         plan.wasPresent[k] = world.Present[k] != 0;
         plan.b[k] = world.B[k];
     }
     plan.made = true;
     plan.presentCount = 0;
+    plan.moverCount = 0;
     for (GravonIndex k = 1; k <= GravonCount; ++k) {
-        plan.isSource[k] = false;
-        if (world.Present[k] != 0) plan.present[plan.presentCount++] = k;
+        if (world.Present[k] == 0) continue;
+        plan.present[plan.presentCount++] = k;
+        if (Moves(world, phase, k)) plan.movers[plan.moverCount++] = k;
     }
     plan.pairCount = 0;
     plan.jobCount = 0;
@@ -248,37 +234,51 @@ void MakePlan(const World& world, const Phase& phase, Plan& plan) {
             plan.high[p] = b;
             if (aMoves && bMoves && SameBits(world.B[a], world.B[b])) {
                 plan.jobs[plan.jobCount++] = {p, a, b, true};
-                plan.isSource[a] = plan.isSource[b] = true;
+                isSource[a] = isSource[b] = true;
                 continue;
             }
             if (aMoves) {
                 plan.jobs[plan.jobCount++] = {p, a, b, false};
-                plan.isSource[b] = true;
+                isSource[b] = true;
             }
             if (bMoves) {
                 plan.jobs[plan.jobCount++] = {p, b, a, false};
-                plan.isSource[a] = true;
+                isSource[a] = true;
             }
         }
     }
+    plan.sourceCount = 0;
+    for (int m = 0; m < plan.presentCount; ++m) {
+        if (isSource[plan.present[m]]) plan.sources[plan.sourceCount++] = plan.present[m];
+    }
+}
+
+// A share of a list: items [begin, end).
+struct Range {
+    int begin;
+    int end;
+};
+
+// Share `share` of `shares` equal, contiguous parts of count items.
+Range ShareOf(int count, int share, int shares) {
+    return {count * share / shares, count * (share + 1) / shares};
 }
 
 // An 80-bit store costs several times a load or an operation, so each value
 // is stored once: r first, and the direction only once r^-2 is known, from the
 // differences computed again. Its divisions then run while the next exp does.
-void PairValues(const World& world, ForceLaw law, const Plan& plan, Workspace& ws) {
-    const int count = plan.pairCount;
-    for (int p = 0; p < count; ++p) {
+void PairValues(const World& world, ForceLaw law, const Plan& plan, Workspace& ws, Range pairs) {
+    for (int p = pairs.begin; p < pairs.end; ++p) {
         const GravonIndex i = plan.low[p], j = plan.high[p];
         const Extended80 dx = world.X[i] - world.X[j];
         const Extended80 dy = world.Y[i] - world.Y[j];
         const Extended80 dz = world.Z[i] - world.Z[j];
         ws.r[p] = std::sqrt((dx * dx + dy * dy) + dz * dz);
     }
-    for (int p = 0; p < count; ++p) ws.logR[p] = std::log(ws.r[p]);
-    for (int p = 0; p < count; ++p) ws.argument[p] = -2.0L * ws.logR[p];
+    for (int p = pairs.begin; p < pairs.end; ++p) ws.logR[p] = std::log(ws.r[p]);
+    for (int p = pairs.begin; p < pairs.end; ++p) ws.argument[p] = -2.0L * ws.logR[p];
     const bool scaled = law != ForceLaw::PES;
-    for (int p = 0; p < count; ++p) {
+    for (int p = pairs.begin; p < pairs.end; ++p) {
         const Extended80 rMinus2 = std::exp(ws.argument[p]);
         ws.rMinus2[p] = rMinus2;
         const GravonIndex i = plan.low[p], j = plan.high[p];
@@ -298,23 +298,23 @@ void PairValues(const World& world, ForceLaw law, const Plan& plan, Workspace& w
     }
 }
 
-// PES: the factors of B of every source that acts on a moving gravon.
-void SourceFactors(const World& world, const Plan& plan, Workspace& ws) {
-    GravonIndex used[GravonCount];
-    int count = 0;
-    for (int m = 0; m < plan.presentCount; ++m) {
-        if (plan.isSource[plan.present[m]]) used[count++] = plan.present[m];
-    }
-    for (int m = 0; m < count; ++m) {
+// PES: the factors of B of the plan's sources in the range.
+void SourceFactors(const World& world, const Plan& plan, Workspace& ws, Range sources) {
+    const GravonIndex* used = plan.sources;
+    for (int m = sources.begin; m < sources.end; ++m) {
         const GravonIndex j = used[m];
         const Extended80 b = world.B[j];
         ws.c0[j] = k0_1029 / b;
         ws.c1[j] = k1_029 / b;
         ws.c205[j] = k205_8 / b;
     }
-    for (int m = 0; m < count; ++m) ws.logC0[used[m]] = std::log(ws.c0[used[m]]);
-    for (int m = 0; m < count; ++m) ws.argC0[used[m]] = -1.0L * ws.logC0[used[m]];
-    for (int m = 0; m < count; ++m) ws.invC0[used[m]] = std::exp(ws.argC0[used[m]]);
+    for (int m = sources.begin; m < sources.end; ++m) ws.logC0[used[m]] = std::log(ws.c0[used[m]]);
+    for (int m = sources.begin; m < sources.end; ++m) {
+        ws.argC0[used[m]] = -1.0L * ws.logC0[used[m]];
+    }
+    for (int m = sources.begin; m < sources.end; ++m) {
+        ws.invC0[used[m]] = std::exp(ws.argC0[used[m]]);
+    }
 }
 
 // value(target, source) := exp(argument[k]) for every job of a chunk.
@@ -327,10 +327,10 @@ void ExpIntoValues(Workspace& ws, const Job* job, int count, const Extended80* a
 }
 
 // E: exp(-B / r)
-void ValuesE(const World& world, const Plan& plan, Workspace& ws) {
-    for (int start = 0; start < plan.jobCount; start += kChunk) {
+void ValuesE(const World& world, const Plan& plan, Workspace& ws, Range jobs) {
+    for (int start = jobs.begin; start < jobs.end; start += kChunk) {
         const Job* job = plan.jobs + start;
-        const int count = std::min(kChunk, plan.jobCount - start);
+        const int count = std::min(kChunk, jobs.end - start);
         Extended80 argument[kChunk];
         for (int k = 0; k < count; ++k) {
             argument[k] = -world.B[job[k].source] / ws.r[job[k].pair];
@@ -340,10 +340,10 @@ void ValuesE(const World& world, const Plan& plan, Workspace& ws) {
 }
 
 // PE: Power(r, B / r)
-void ValuesPE(const World& world, const Plan& plan, Workspace& ws) {
-    for (int start = 0; start < plan.jobCount; start += kChunk) {
+void ValuesPE(const World& world, const Plan& plan, Workspace& ws, Range jobs) {
+    for (int start = jobs.begin; start < jobs.end; start += kChunk) {
         const Job* job = plan.jobs + start;
-        const int count = std::min(kChunk, plan.jobCount - start);
+        const int count = std::min(kChunk, jobs.end - start);
         Extended80 argument[kChunk];
         for (int k = 0; k < count; ++k) {
             const int p = job[k].pair;
@@ -357,10 +357,10 @@ void ValuesPE(const World& world, const Plan& plan, Workspace& ws) {
 //   P = (((0.1029 / B)^-1 r^-2) (2.5 - rho^20)) (1 - ln rho)
 //   Q = (rho^18 (205.8 / B)) ln rho,  G = -0.637 (P - Q)
 //   e = (2.5 - rho^20) sigma^-1,  value = G rho^e
-void ValuesPES(const Plan& plan, Workspace& ws) {
-    for (int start = 0; start < plan.jobCount; start += kChunk) {
+void ValuesPES(const Plan& plan, Workspace& ws, Range jobs) {
+    for (int start = jobs.begin; start < jobs.end; start += kChunk) {
         const Job* job = plan.jobs + start;
-        const int count = std::min(kChunk, plan.jobCount - start);
+        const int count = std::min(kChunk, jobs.end - start);
         Extended80 rho[kChunk], sigma[kChunk], logRho[kChunk], logSigma[kChunk];
         Extended80 argument20[kChunk], argument18[kChunk], argumentSigma[kChunk];
         Extended80 rho20[kChunk], rho18[kChunk], sigmaInverse[kChunk];
@@ -399,13 +399,17 @@ void ValuesPES(const Plan& plan, Workspace& ws) {
     }
 }
 
+struct Force3 {
+    Extended80 axis[kAxes];
+};
+
 // The sums over the sources in slot order, one per axis, as the laws write them:
 //   E:   s -= (((r^-2 u) A) B) exp(-B / r)
 //   PE:  s += ((((r^-2 u) A) B) Power(r, B / r)) (1 - ln r)
 //   PES: s -= (u A) (G rho^e)
 // For j < i the stored direction is that of (j, i) and is negated.
 template <ForceLaw law>
-void SumForces(const World& world, GravonIndex i, const Plan& plan, Workspace& ws) {
+Force3 SumForces(const World& world, GravonIndex i, const Plan& plan, const Workspace& ws) {
     Extended80 sx = 0, sy = 0, sz = 0;
     const Extended80* value = ws.value[i];
     const std::int16_t* pairOf = plan.pairOf[i];
@@ -438,75 +442,156 @@ void SumForces(const World& world, GravonIndex i, const Plan& plan, Workspace& w
             sz = sz - (dz * a) * v;
         }
     }
-    ws.force[0][i] = sx;
-    ws.force[1][i] = sy;
-    ws.force[2][i] = sz;
+    return {{sx, sy, sz}};
 }
 
-template <ForceLaw law>
-void SumAllForces(const World& world, const Phase& phase, const Plan& plan, Workspace& ws) {
-    for (GravonIndex i = phase.first; i <= phase.last; ++i) {
-        if (world.Present[i] != 0) SumForces<law>(world, i, plan, ws);
+// exp and log calls of a phase, the measure of its work.
+int PhaseCalls(const Plan& plan, ForceLaw law) {
+    if (law == ForceLaw::PES) return 2 * plan.pairCount + 6 * plan.jobCount + 2 * plan.sourceCount;
+    return 2 * plan.pairCount + plan.jobCount;
+}
+
+// The engine's threads: a team of `threads`, or none for one.
+struct Threads {
+    std::unique_ptr<WorkerTeam> team;
+    int minimumShare = kMinimumThreadShare;
+};
+
+Threads& TheThreads() {
+    static Threads threads;
+    return threads;
+}
+
+// One phase of the engine, split into shares that run at once. Every value
+// and every sum is computed in one share, by the same operations as alone;
+// the shares meet between the three stages, each of which reads what the one
+// before it wrote:
+//   1. per pair and per source (PES), split by pair and by source;
+//   2. per ordered pair, split by job;
+//   3. per mover, the sums over its sources and its axis updates, split by mover.
+// Each share tests its own thread's flags.
+class PhaseWork {
+public:
+    PhaseWork(World& world, const StepSettings& settings, const Phase& phase, const Plan& plan,
+              Workspace& ws, WorkerTeam* team, int shares)
+        : world_(world),
+          law_(settings.law),
+          cooling_(CoolingFactor(settings.cool)),
+          axes_(AxisCount(phase)),
+          plan_(plan),
+          ws_(ws),
+          team_(team),
+          shares_(shares) {}
+
+    void operator()(int share) {
+        switch (law_) {
+            case ForceLaw::E:
+                Share<ForceLaw::E>(share);
+                break;
+            case ForceLaw::PE:
+                Share<ForceLaw::PE>(share);
+                break;
+            case ForceLaw::PES:
+                Share<ForceLaw::PES>(share);
+                break;
+        }
     }
-}
 
-void EnginePhase(World& world, const StepSettings& settings, const Phase& phase) {
+    bool Faulted() const { return faulted_.load(std::memory_order_relaxed); }
+
+private:
+    template <ForceLaw law>
+    void Share(int share) {
+        ClearFaults();
+        PairValues(world_, law, plan_, ws_, ShareOf(plan_.pairCount, share, shares_));
+        if constexpr (law == ForceLaw::PES) {
+            SourceFactors(world_, plan_, ws_, ShareOf(plan_.sourceCount, share, shares_));
+        }
+        Sync();
+        const Range jobs = ShareOf(plan_.jobCount, share, shares_);
+        if constexpr (law == ForceLaw::E) ValuesE(world_, plan_, ws_, jobs);
+        if constexpr (law == ForceLaw::PE) ValuesPE(world_, plan_, ws_, jobs);
+        if constexpr (law == ForceLaw::PES) ValuesPES(plan_, ws_, jobs);
+        Sync();
+        // Forces read X, Y, Z only, which the axis updates leave alone.
+        const Range movers = ShareOf(plan_.moverCount, share, shares_);
+        for (int m = movers.begin; m < movers.end; ++m) {
+            const GravonIndex i = plan_.movers[m];
+            const Force3 force = SumForces<law>(world_, i, plan_, ws_);
+            for (int a = 0; a < axes_; ++a) {
+                AxisUpdate<NoChecks>(world_, i, a, force.axis[a], cooling_);
+            }
+        }
+        if (FaultRaised()) faulted_.store(true, std::memory_order_relaxed);
+    }
+
+    void Sync() {
+        if (team_ != nullptr) team_->Sync();
+    }
+
+    World& world_;
+    const ForceLaw law_;
+    const Extended80 cooling_;
+    const int axes_;
+    const Plan& plan_;
+    Workspace& ws_;
+    WorkerTeam* const team_;
+    const int shares_;
+    std::atomic<bool> faulted_{false};
+};
+
+// True when a fault flag was raised on any thread.
+bool EnginePhase(World& world, const StepSettings& settings, const Phase& phase) {
     Workspace& ws = TheWorkspace();
     Plan& plan = ws.plans[phase.plan];
     if (!PlanFits(plan, world)) MakePlan(world, phase, plan);
-    PairValues(world, settings.law, plan, ws);
-    // Forces first: they read X, Y, Z only, which the axis updates leave alone.
-    switch (settings.law) {
-        case ForceLaw::E:
-            ValuesE(world, plan, ws);
-            SumAllForces<ForceLaw::E>(world, phase, plan, ws);
-            break;
-        case ForceLaw::PE:
-            ValuesPE(world, plan, ws);
-            SumAllForces<ForceLaw::PE>(world, phase, plan, ws);
-            break;
-        case ForceLaw::PES:
-            SourceFactors(world, plan, ws);
-            ValuesPES(plan, ws);
-            SumAllForces<ForceLaw::PES>(world, phase, plan, ws);
-            break;
+    Threads& threads = TheThreads();
+    WorkerTeam* const team = threads.team.get();
+    int shares = 1;
+    if (team != nullptr) {
+        const int calls = PhaseCalls(plan, settings.law);
+        const int worth = threads.minimumShare > 0 ? calls / threads.minimumShare : calls;
+        shares = std::clamp(worth, 1, team->Threads());
     }
-    const Extended80 cooling = CoolingFactor(settings.cool);
-    for (GravonIndex i = phase.first; i <= phase.last; ++i) {
-        if (world.Present[i] == 0) continue;
-        AxisUpdate(ws.force[0][i], world.Dt, cooling, world.NextV[i], world.NextX[i]);
-        if (phase.xOnly) continue;
-        AxisUpdate(ws.force[1][i], world.Dt, cooling, world.NextU[i], world.NextY[i]);
-        AxisUpdate(ws.force[2][i], world.Dt, cooling, world.NextW[i], world.NextZ[i]);
+    PhaseWork work(world, settings, phase, plan, ws, shares > 1 ? team : nullptr, shares);
+    if (shares > 1) {
+        team->Run(shares, work);
+    } else {
+        work(0);
     }
+    return work.Faulted();
 }
 
 // ---------------------------------------------------------------------------
 // Phases and copies.
 
+// The Next arrays of every axis, kept while a phase runs fast.
 struct NextArrays {
-    SlotArray x, y, z, v, u, w;
+    SlotArray position[kAxes], velocity[kAxes];
 };
 
 void SaveNext(const World& world, NextArrays& saved) {
-    std::memcpy(saved.x, world.NextX, sizeof saved.x);
-    std::memcpy(saved.y, world.NextY, sizeof saved.y);
-    std::memcpy(saved.z, world.NextZ, sizeof saved.z);
-    std::memcpy(saved.v, world.NextV, sizeof saved.v);
-    std::memcpy(saved.u, world.NextU, sizeof saved.u);
-    std::memcpy(saved.w, world.NextW, sizeof saved.w);
+    for (int a = 0; a < kAxes; ++a) {
+        std::memcpy(saved.position[a], world.*kAxisFields[a].nextPosition, sizeof(SlotArray));
+        std::memcpy(saved.velocity[a], world.*kAxisFields[a].nextVelocity, sizeof(SlotArray));
+    }
 }
 
 void RestoreNext(World& world, const NextArrays& saved) {
-    std::memcpy(world.NextX, saved.x, sizeof saved.x);
-    std::memcpy(world.NextY, saved.y, sizeof saved.y);
-    std::memcpy(world.NextZ, saved.z, sizeof saved.z);
-    std::memcpy(world.NextV, saved.v, sizeof saved.v);
-    std::memcpy(world.NextU, saved.u, sizeof saved.u);
-    std::memcpy(world.NextW, saved.w, sizeof saved.w);
+    for (int a = 0; a < kAxes; ++a) {
+        std::memcpy(world.*kAxisFields[a].nextPosition, saved.position[a], sizeof(SlotArray));
+        std::memcpy(world.*kAxisFields[a].nextVelocity, saved.velocity[a], sizeof(SlotArray));
+    }
 }
 
-using FastPhase = void (*)(World&, const StepSettings&, const Phase&);
+// A phase run with the flags tested once: true when one was raised.
+using FastPhase = bool (*)(World&, const StepSettings&, const Phase&);
+
+bool LiteralFastPhase(World& world, const StepSettings& settings, const Phase& phase) {
+    ClearFaults();
+    LiteralPhase<NoChecks>(world, settings, phase);
+    return FaultRaised();
+}
 
 // A position that is not a number (only a world file can hold one) raises no
 // fault and spreads through the sums. Its sign bit would then depend on the
@@ -525,29 +610,24 @@ bool AnyPositionIsNaN(const World& world) {
 // computes more than the literal one, so this is only a safeguard) leaves the
 // replay's result, which is the literal one.
 void GuardedPhase(World& world, const StepSettings& settings, const Phase& phase, FastPhase fast) {
-    if (AnyPositionIsNaN(world)) fast = LiteralPhase;
+    if (AnyPositionIsNaN(world)) fast = LiteralFastPhase;
     NextArrays saved;
     SaveNext(world, saved);
-    ClearFaults();
-    fast(world, settings, phase);
-    if (!FaultRaised()) return;
+    if (!fast(world, settings, phase)) return;
     RestoreNext(world, saved);
     CheckedPhase(world, settings, phase);
 }
 
+// Current := next and Shown := next position, for the axes the phase moved.
 void CopyBack(World& world, const Phase& phase) {
     for (GravonIndex i = phase.first; i <= phase.last; ++i) {
         if (world.Present[i] == 0) continue;
-        world.X[i] = world.NextX[i];
-        world.V[i] = world.NextV[i];
-        world.ShownX[i] = world.NextX[i];
-        if (phase.xOnly) continue;
-        world.Y[i] = world.NextY[i];
-        world.U[i] = world.NextU[i];
-        world.Z[i] = world.NextZ[i];
-        world.W[i] = world.NextW[i];
-        world.ShownY[i] = world.NextY[i];
-        world.ShownZ[i] = world.NextZ[i];
+        for (int a = 0; a < AxisCount(phase); ++a) {
+            const AxisFields& axis = kAxisFields[a];
+            (world.*axis.position)[i] = (world.*axis.nextPosition)[i];
+            (world.*axis.velocity)[i] = (world.*axis.nextVelocity)[i];
+            (world.*axis.shown)[i] = (world.*axis.nextPosition)[i];
+        }
     }
 }
 
@@ -583,11 +663,22 @@ Extended80 CoolingFactor(bool cool) {
 }
 
 void ReferenceStep(World& world, const StepSettings& settings) {
-    RunStep(world, settings, LiteralPhase);
+    RunStep(world, settings, LiteralFastPhase);
 }
 
 void Step(World& world, const StepSettings& settings) {
     RunStep(world, settings, EnginePhase);
+}
+
+void SetStepThreads(int threads, int minimumShare) {
+    Threads& engine = TheThreads();
+    engine.minimumShare = minimumShare;
+    if (threads <= 1) {
+        engine.team.reset();
+    } else if (engine.team == nullptr || engine.team->Threads() != threads) {
+        engine.team.reset();
+        engine.team = std::make_unique<WorkerTeam>(threads);
+    }
 }
 
 void Annihilate(World& world) {

@@ -22,10 +22,25 @@ Extended80 CoolingFactor(bool cool);
 // term, leaving the world as that literal evaluation left it.
 void ReferenceStep(World& world, const StepSettings& settings);
 
-// The engine's step: shares work between pairs and is bit-identical to
-// ReferenceStep, including the state it leaves when it throws. Uses one
-// program-wide workspace, so only one step runs at a time.
+// The engine's step: shares work between pairs, and between threads (see
+// SetStepThreads), and is bit-identical to ReferenceStep, including the state
+// it leaves when it throws. Uses one program-wide workspace, so only one step
+// runs at a time.
 void Step(World& world, const StepSettings& settings);
+
+// The least work, in exp and log calls, that a phase of the engine's step must
+// have for each thread before it is spread over threads. bench_step's table of
+// world sizes shows a second thread paying from about 50 calls each (3 us of
+// E); twice that keeps a margin for the meetings, and keeps the easy square
+// (24 calls under E, 92 under PES) on one thread.
+inline constexpr int kMinimumThreadShare = 100;
+
+// Spreads the engine's step over `threads` threads, the calling one included;
+// 1 (the start) runs it on the calling thread alone and starts no thread. A
+// phase uses only as many threads as each gets minimumShare calls of work (0:
+// always all). The results are the same bits for every count. Call it between
+// steps, from the thread that steps.
+void SetStepThreads(int threads, int minimumShare = kMinimumThreadShare);
 
 // Removes annihilating pairs (odd with even, equal A and B, closer than
 // AnnihilationDistance on every axis). Does nothing when AnnihilationOn is 0.

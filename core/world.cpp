@@ -1,17 +1,23 @@
 #include "core/world.h"
 
+#include <cstring>
+
 namespace korvelan {
 
+namespace {
+
+void CopyBytes(const SlotArray& from, SlotArray& to, GravonIndex k) {
+    std::memcpy(&to[k], &from[k], sizeof to[k]);
+}
+
+}  // namespace
+
 void SyncCopies(World& world, GravonIndex k) {
-    world.NextX[k] = world.X[k];
-    world.NextY[k] = world.Y[k];
-    world.NextZ[k] = world.Z[k];
-    world.NextV[k] = world.V[k];
-    world.NextU[k] = world.U[k];
-    world.NextW[k] = world.W[k];
-    world.ShownX[k] = world.X[k];
-    world.ShownY[k] = world.Y[k];
-    world.ShownZ[k] = world.Z[k];
+    for (const AxisFields& axis : kAxisFields) {
+        CopyBytes(world.*axis.position, world.*axis.nextPosition, k);
+        CopyBytes(world.*axis.velocity, world.*axis.nextVelocity, k);
+        CopyBytes(world.*axis.position, world.*axis.shown, k);
+    }
 }
 
 }  // namespace korvelan

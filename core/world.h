@@ -44,7 +44,26 @@ struct World {
     std::int32_t FigureMode = 0;
 };
 
-// Next := current for positions and velocities, Shown := position, for one slot.
+// The arrays of one axis: the position and velocity a file stores, the step's
+// next-state copies of both, and the position the view draws.
+struct AxisFields {
+    SlotArray World::*position;
+    SlotArray World::*velocity;
+    SlotArray World::*nextPosition;
+    SlotArray World::*nextVelocity;
+    SlotArray World::*shown;
+};
+
+// x, y, z, in that order.
+inline constexpr AxisFields kAxisFields[3] = {
+    {&World::X, &World::V, &World::NextX, &World::NextV, &World::ShownX},
+    {&World::Y, &World::U, &World::NextY, &World::NextU, &World::ShownY},
+    {&World::Z, &World::W, &World::NextZ, &World::NextW, &World::ShownZ},
+};
+
+// Next := current for positions and velocities, Shown := position, for one
+// slot. Copies bytes, not values, so that a signalling NaN or an unnormal read
+// from a file reaches the copies as it is.
 void SyncCopies(World& world, GravonIndex k);
 
 }  // namespace korvelan

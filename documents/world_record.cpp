@@ -8,10 +8,8 @@ namespace korvelan {
 
 namespace {
 
-// Every real is an x87 extended value: 8 bytes of significand, then sign and
-// exponent. Only the first 10 bytes of a long double object carry the value.
-constexpr std::size_t kRealSize = 10;
-static_assert(sizeof(Extended80) >= kRealSize);
+// Every real is an Extended80 as it lies in memory, padding left out.
+constexpr std::size_t kRealSize = kExtended80Bytes;
 
 // The record, little-endian. Arrays hold 48 reals, slot k at offset + 10 (k - 1).
 struct HeadReal {
@@ -52,9 +50,6 @@ void StoreReal(const Extended80& value, std::uint8_t* out) {
 void LoadReal(const std::uint8_t* in, Extended80& value) {
     std::memcpy(&value, in, kRealSize);
 }
-void CopyReal(const Extended80& from, Extended80& to) {
-    std::memcpy(&to, &from, sizeof to);
-}
 
 }  // namespace
 
@@ -84,15 +79,7 @@ void UnpackWorld(const WorldRecord& record, World& world) {
         for (const SlotReals& array : kSlotReals) {
             LoadReal(bytes + SlotOffset(array.offset, k), (world.*array.field)[k]);
         }
-        CopyReal(world.X[k], world.ShownX[k]);
-        CopyReal(world.Y[k], world.ShownY[k]);
-        CopyReal(world.Z[k], world.ShownZ[k]);
-        CopyReal(world.X[k], world.NextX[k]);
-        CopyReal(world.Y[k], world.NextY[k]);
-        CopyReal(world.Z[k], world.NextZ[k]);
-        CopyReal(world.V[k], world.NextV[k]);
-        CopyReal(world.U[k], world.NextU[k]);
-        CopyReal(world.W[k], world.NextW[k]);
+        SyncCopies(world, k);
     }
 }
 

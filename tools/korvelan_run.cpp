@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -17,6 +18,7 @@
 #include "core/failure.h"
 #include "core/number_text.h"
 #include "core/step.h"
+#include "core/worker_team.h"
 #include "documents/file_io.h"
 #include "documents/io_error.h"
 #include "documents/listing.h"
@@ -57,6 +59,8 @@ constexpr const char* kUsage =
     "  --every K      the K of --csv and --diagnostics (default 1)\n"
     "  --listing      print the listing grid after the run, cells separated by tabs\n"
     "  --velocities   the listing shows velocities instead of positions\n"
+    "  --threads N    threads for each step (default: one per usable core; more are\n"
+    "                 capped at that; 1 when many runs share the machine)\n"
     "  --help         show this text\n"
     "\n"
     "Numbers in the CSV carry 21 significant digits, enough to recover every value\n"
@@ -83,6 +87,7 @@ struct Options {
     std::int32_t every = 1;
     bool listing = false;
     bool velocities = false;
+    std::optional<int> threads;
     std::string in;
     std::string out;
 };
@@ -90,6 +95,9 @@ struct Options {
 struct UsageError {
     std::string text;
 };
+
+// Far beyond any machine's cores; a larger count is surely a typing error.
+constexpr std::int32_t kMostThreads = 1024;
 
 std::int32_t CountOfAtLeast(std::string_view text, std::int32_t least) {
     const std::int32_t value = ParseInteger(text);
@@ -192,6 +200,12 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
         } else if (arg == "--velocities") {
             noValue();
             options.velocities = true;
+        } else if (arg == "--threads") {
+            const std::string text = needValue();
+            options.threads = CountOfAtLeast(text, 1);
+            if (*options.threads > kMostThreads) {
+                throw UsageError{"'" + text + "' must be at most " + std::to_string(kMostThreads)};
+            }
         } else {
             throw UsageError{"unknown option '" + arg + "'"};
         }
@@ -341,6 +355,9 @@ int Run(const Options& options) {
         !options.listing) {
         Report("no OUT.gwo, --csv, --diagnostics or --listing given: the run writes nothing");
     }
+    // More threads than cores would only wait for each other.
+    const int cores = UsableCores();
+    SetStepThreads(std::min(options.threads.value_or(cores), cores));
 
     CsvWriter csv;
     CsvWriter diagnostics;

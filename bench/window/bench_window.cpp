@@ -1,9 +1,10 @@
 // Passes per second of the real window's run loop on a full 48-gravon world,
 // against the engine's steps per second, for each law, with "Show Listing" off
 // and on. The window runs offscreen; each pass draws its image and, with the
-// listing on, rewrites all its cells. After the usual output a table gives the
-// window's rate as a share of the engine's, and the rate with the live plots
-// open (PE, listing off) as a share of the rate without them.
+// listing on, rewrites all its cells. Both step on every usable core, as the
+// program does, and are timed by the wall clock. After the usual output a table
+// gives the window's rate as a share of the engine's, and the rate with the live
+// plots open (PE, listing off) as a share of the rate without them.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/window/bench_window --benchmark_repetitions=3
 #include <benchmark/benchmark.h>
@@ -21,6 +22,7 @@
 #include "bench/bench_worlds.h"
 #include "bench/best_times.h"
 #include "core/step.h"
+#include "core/worker_team.h"
 #include "documents/documents.h"
 #include "documents/world_file.h"
 #include "documents/world_record.h"
@@ -41,16 +43,7 @@ World FullWorld() {
 
 // Blockade off, so that all 48 gravons move in both.
 void BM_Engine(benchmark::State& state, ForceLaw law) {
-    const World start = FullWorld();
-    const korvelan::StepSettings settings{law, false, false};
-    World world = start;
-    for (auto _ : state) {
-        world = start;
-        korvelan::Step(world, settings);
-        benchmark::DoNotOptimize(world.X[1]);
-    }
-    state.counters["steps/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    korvelan::bench::TimeSteps(state, FullWorld(), {law, false, false});
 }
 
 // The program as the user starts it, on a start file naming the full world,
@@ -96,8 +89,8 @@ void BM_Window(benchmark::State& state, ForceLaw law, bool listing, bool plots) 
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-// Collects the CPU time of the fastest repetition of every benchmark and
-// prints the window's rate as a share of the engine's at the end.
+// Collects the wall-clock time of the fastest repetition of every benchmark
+// and prints the window's rate as a share of the engine's at the end.
 class RatioReporter : public korvelan::bench::BestTimesReporter {
 public:
     void Finalize() override {
@@ -106,15 +99,15 @@ public:
                     "window, listing", "no list/engine", "listing/engine");
         for (ForceLaw law : {ForceLaw::E, ForceLaw::PE, ForceLaw::PES}) {
             const std::string name = LawName(law);
-            const double engine = Best("Engine/" + name);
-            const double plain = Best("Window/" + name + "/nolist");
-            const double listing = Best("Window/" + name + "/listing");
+            const double engine = BestReal("Engine/" + name);
+            const double plain = BestReal("Window/" + name + "/nolist");
+            const double listing = BestReal("Window/" + name + "/listing");
             if (engine == 0 || plain == 0 || listing == 0) continue;
             std::printf("%-5s %7.0f us %13.0f us %12.0f us %13.0f%% %13.0f%%\n", name.c_str(),
                         engine, plain, listing, 100 * engine / plain, 100 * engine / listing);
         }
-        const double closed = Best("Window/PE/nolist");
-        const double open = Best("Window/PE/nolist/plots");
+        const double closed = BestReal("Window/PE/nolist");
+        const double open = BestReal("Window/PE/nolist/plots");
         if (closed != 0 && open != 0) {
             std::printf(
                 "\nPE, listing off: %.0f us a pass with the plots closed, %.0f us open: "
@@ -129,19 +122,24 @@ public:
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     korvelan::Application app(argc, argv);
+    korvelan::SetStepThreads(korvelan::UsableCores());
     for (ForceLaw law : {ForceLaw::E, ForceLaw::PE, ForceLaw::PES}) {
         const std::string name = LawName(law);
         benchmark::RegisterBenchmark(("Engine/" + name).c_str(), BM_Engine, law)
-            ->Unit(benchmark::kMicrosecond);
+            ->Unit(benchmark::kMicrosecond)
+            ->UseRealTime();
         benchmark::RegisterBenchmark(("Window/" + name + "/nolist").c_str(), BM_Window, law, false,
                                      false)
-            ->Unit(benchmark::kMicrosecond);
+            ->Unit(benchmark::kMicrosecond)
+            ->UseRealTime();
         benchmark::RegisterBenchmark(("Window/" + name + "/listing").c_str(), BM_Window, law, true,
                                      false)
-            ->Unit(benchmark::kMicrosecond);
+            ->Unit(benchmark::kMicrosecond)
+            ->UseRealTime();
     }
     benchmark::RegisterBenchmark("Window/PE/nolist/plots", BM_Window, ForceLaw::PE, false, true)
-        ->Unit(benchmark::kMicrosecond);
+        ->Unit(benchmark::kMicrosecond)
+        ->UseRealTime();
     RatioReporter reporter;
     return korvelan::bench::RunBenchmarks(argc, argv, reporter);
 }

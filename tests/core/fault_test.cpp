@@ -149,21 +149,26 @@ std::vector<FaultCase> FaultCases() {
     };
 }
 
+// On worker threads the flags are the workers' own: a fault found there must
+// end the step exactly as on the calling thread.
 TEST(StepFaults, StopAtTheFirstFaultingTermWithTheLiteralState) {
-    for (const FaultCase& c : FaultCases()) {
-        SCOPED_TRACE(c.what);
-        const StepSettings settings{c.law, false, c.blockade};
-        World expected = c.world;
-        ASSERT_EQ(LiteralStepUntilFault(expected, settings), c.message);
-        for (auto step : {&Step, &ReferenceStep}) {
-            World world = c.world;
-            try {
-                step(world, settings);
-                ADD_FAILURE() << "no fault";
-            } catch (const ArithmeticFault& fault) {
-                EXPECT_STREQ(fault.what(), c.message);
+    for (int threads : test::kThreadCounts) {
+        test::EngineThreads engineThreads(threads);
+        for (const FaultCase& c : FaultCases()) {
+            SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(threads) + " threads");
+            const StepSettings settings{c.law, false, c.blockade};
+            World expected = c.world;
+            ASSERT_EQ(LiteralStepUntilFault(expected, settings), c.message);
+            for (auto step : {&Step, &ReferenceStep}) {
+                World world = c.world;
+                try {
+                    step(world, settings);
+                    ADD_FAILURE() << "no fault";
+                } catch (const ArithmeticFault& fault) {
+                    EXPECT_STREQ(fault.what(), c.message);
+                }
+                EXPECT_TRUE(SameState(world, expected));
             }
-            EXPECT_TRUE(SameState(world, expected));
         }
     }
 }
@@ -220,12 +225,15 @@ TEST(StepFaults, OnlyEvaluatedSourcesFault) {
 // Flags left up by earlier work are not the step's faults, and a fault of one
 // step does not stick to the next.
 TEST(StepFaults, StaleFlagsAreNotFaults) {
-    World world = Surroundings();
-    std::feraiseexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW);
-    EXPECT_NO_THROW(Step(world, {ForceLaw::PE, false, false}));
-    World bad = FaultCases()[0].world;
-    EXPECT_THROW(Step(bad, {ForceLaw::E, false, false}), ArithmeticFault);
-    EXPECT_NO_THROW(Step(world, {ForceLaw::PE, false, false}));
+    for (int threads : test::kThreadCounts) {
+        test::EngineThreads engineThreads(threads);
+        World world = Surroundings();
+        std::feraiseexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW);
+        EXPECT_NO_THROW(Step(world, {ForceLaw::PE, false, false})) << threads << " threads";
+        World bad = FaultCases()[0].world;
+        EXPECT_THROW(Step(bad, {ForceLaw::E, false, false}), ArithmeticFault);
+        EXPECT_NO_THROW(Step(world, {ForceLaw::PE, false, false})) << threads << " threads";
+    }
 }
 
 // --- The pass --------------------------------------------------------------

@@ -38,25 +38,34 @@ std::string Describe(const StepSettings& s) {
 
 class EngineMatchesReference : public ::testing::TestWithParam<StepSettings> {};
 
-// The engine shares work between pairs, the reference recomputes everything
-// for every term; both must leave exactly the same bits, step after step. One
-// world with every A and B different, one with three kinds of gravon (pairs of
-// a kind share even the values that depend on B).
+// The engine shares work between pairs and between threads, the reference
+// recomputes everything for every term; both must leave exactly the same bits,
+// step after step, on one thread or several. One world with every A and B
+// different, one with three kinds of gravon (pairs of a kind share even the
+// values that depend on B).
 TEST_P(EngineMatchesReference, ForTwoHundredSteps) {
     const StepSettings settings = GetParam();
     const unsigned seed = 1234 + static_cast<unsigned>(settings.law) * 7 + (settings.cool ? 2 : 0) +
                           (settings.blockade ? 1 : 0);
     for (int kinds : {0, 3}) {
         const World start = RandomWorld(seed, kinds);
+        std::vector<World> expected;
         World reference = start;
-        World engine = start;
         for (int n = 1; n <= 200; ++n) {
             ReferenceStep(reference, settings);
-            Step(engine, settings);
-            ASSERT_TRUE(SameState(reference, engine))
-                << Describe(settings) << ", " << kinds << " kinds, step " << n;
+            expected.push_back(reference);
         }
-        EXPECT_FALSE(SameState(start, engine));  // the world did move
+        for (int threads : test::kThreadCounts) {
+            test::EngineThreads engineThreads(threads);
+            World engine = start;
+            for (int n = 1; n <= 200; ++n) {
+                Step(engine, settings);
+                ASSERT_TRUE(SameState(expected[n - 1], engine))
+                    << Describe(settings) << ", " << kinds << " kinds, " << threads
+                    << " threads, step " << n;
+            }
+        }
+        EXPECT_FALSE(SameState(start, reference));  // the world did move
     }
 }
 
@@ -99,14 +108,18 @@ TEST(EngineMatchesReferenceOnSmallWorlds, ForEveryLaw) {
         MakeWorld({{1, 1.0L, 1.0L, 0.0L, 0.0L, 0.0L, minusNaN},
                    {41, 2.0L, 0.7L, 0.5L, 0.1L, -0.2L, 1.0L}}),
     };
-    for (const World& start : worlds) {
-        for (const StepSettings& settings : AllSettings()) {
-            World reference = start, engine = start;
-            for (int n = 0; n < 5; ++n) {
-                ReferenceStep(reference, settings);
-                Step(engine, settings);
+    for (int threads : test::kThreadCounts) {
+        test::EngineThreads engineThreads(threads);
+        for (const World& start : worlds) {
+            for (const StepSettings& settings : AllSettings()) {
+                World reference = start, engine = start;
+                for (int n = 0; n < 5; ++n) {
+                    ReferenceStep(reference, settings);
+                    Step(engine, settings);
+                }
+                EXPECT_TRUE(SameState(reference, engine))
+                    << Describe(settings) << ", " << threads << " threads";
             }
-            EXPECT_TRUE(SameState(reference, engine)) << Describe(settings);
         }
     }
 }
@@ -134,19 +147,23 @@ TEST(EngineMatchesReference, WhenPresenceAndParametersChangeBetweenSteps) {
              for (GravonIndex k = 1; k <= GravonCount; ++k) w.Present[k] = 1;
          }},
     };
-    for (const StepSettings& settings : AllSettings()) {
-        World reference = RandomWorld(77, 3);
-        reference.Present[7] = reference.Present[10] = reference.Present[11] = 1;
-        reference.B[10] = reference.B[11];
-        World engine = reference;
-        for (const auto& e : edits) {
-            e.edit(reference);
-            e.edit(engine);
-            for (int n = 1; n <= 3; ++n) {
-                ReferenceStep(reference, settings);
-                Step(engine, settings);
-                ASSERT_TRUE(SameState(reference, engine))
-                    << Describe(settings) << ", after " << e.name << ", step " << n;
+    for (int threads : test::kThreadCounts) {
+        test::EngineThreads engineThreads(threads);
+        for (const StepSettings& settings : AllSettings()) {
+            World reference = RandomWorld(77, 3);
+            reference.Present[7] = reference.Present[10] = reference.Present[11] = 1;
+            reference.B[10] = reference.B[11];
+            World engine = reference;
+            for (const auto& e : edits) {
+                e.edit(reference);
+                e.edit(engine);
+                for (int n = 1; n <= 3; ++n) {
+                    ReferenceStep(reference, settings);
+                    Step(engine, settings);
+                    ASSERT_TRUE(SameState(reference, engine))
+                        << Describe(settings) << ", " << threads << " threads, after " << e.name
+                        << ", step " << n;
+                }
             }
         }
     }

@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "core/step.h"
 #include "core/world.h"
 
 namespace korvelan::test {
@@ -73,6 +74,20 @@ inline World RandomWorld(unsigned seed, int kinds = 0, Extended80 dt = 0.001L) {
     return world;
 }
 
+// The engine on `threads` threads for the rest of the scope, spread over all of
+// them however small a phase is, so that small worlds and empty shares are
+// tried too.
+class EngineThreads {
+public:
+    explicit EngineThreads(int threads) { SetStepThreads(threads, 0); }
+    ~EngineThreads() { SetStepThreads(1); }
+    EngineThreads(const EngineThreads&) = delete;
+    EngineThreads& operator=(const EngineThreads&) = delete;
+};
+
+// One thread, two, and three, which splits 48 slots unevenly.
+inline constexpr int kThreadCounts[] = {1, 2, 3};
+
 // exp and ln as the C library computes them at run time. With a constant
 // argument the compiler would fold the call to the correctly rounded value,
 // which can differ from the library's in the last bit.
@@ -85,14 +100,9 @@ inline Extended80 LibLog(Extended80 x) {
     return std::log(argument);
 }
 
-// The 10 bytes of an Extended80; the 6 bytes of padding after them are not part
-// of the value.
-inline bool SameBits(Extended80 a, Extended80 b) {
-    return std::memcmp(&a, &b, 10) == 0;
-}
-
-inline ::testing::AssertionResult SameBits(const char* name, const SlotArray& a,
-                                           const SlotArray& b) {
+// One array of two worlds, bit for bit; names the first slot that differs.
+inline ::testing::AssertionResult SameArray(const char* name, const SlotArray& a,
+                                            const SlotArray& b) {
     for (GravonIndex k = 1; k <= GravonCount; ++k) {
         if (!SameBits(a[k], b[k])) {
             return ::testing::AssertionFailure()
@@ -116,7 +126,7 @@ inline ::testing::AssertionResult SameState(const World& a, const World& b) {
         {"ShownX", &World::ShownX}, {"ShownY", &World::ShownY}, {"ShownZ", &World::ShownZ},
     };
     for (const auto& entry : arrays) {
-        auto result = SameBits(entry.name, a.*entry.array, b.*entry.array);
+        auto result = SameArray(entry.name, a.*entry.array, b.*entry.array);
         if (!result) return result;
     }
     if (std::memcmp(a.Present, b.Present, sizeof a.Present) != 0) {

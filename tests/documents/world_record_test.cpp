@@ -13,10 +13,6 @@ void Put(WorldRecord& record, std::size_t offset, std::initializer_list<std::uin
     std::copy(bytes.begin(), bytes.end(), record.begin() + static_cast<std::ptrdiff_t>(offset));
 }
 
-bool SameBits(const Extended80& a, const Extended80& b) {
-    return std::memcmp(&a, &b, 10) == 0;
-}
-
 TEST(WorldRecordTest, PacksTheWorkedExampleAndLeavesTheGap) {
     World world;
     world.Dt = 0.01L;

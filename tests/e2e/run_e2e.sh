@@ -425,6 +425,17 @@ wait_screen stopped 15 stopped_lamps
 squares_at 5 || fail "after Stop: $why"
 sleep 0.5
 kill -0 "$program_pid" 2>/dev/null || fail "the program ended after Stop"
+# The run loop steps on every usable core: one worker beside the program's own
+# thread for each further core, and once stopped they all sleep.
+cores=$(env -u OMP_NUM_THREADS -u OMP_THREAD_LIMIT nproc)
+workers=0
+for task in /proc/"$program_pid"/task/*; do
+    [[ $(cat "$task/comm" 2>/dev/null) == korvelan-step ]] || continue
+    workers=$((workers + 1))
+    task_state=$(awk '{ print $3 }' "$task/stat")
+    [[ $task_state == S ]] || fail "a step worker is in state $task_state after Stop, not asleep"
+done
+((workers == cores - 1)) || fail "$workers step workers for $cores usable cores"
 
 step "Ctrl+0: Reset View takes the pan back"
 key ctrl+0

@@ -514,6 +514,87 @@ TEST_F(RunnerTest, ADanglingLinkAsOutCreatesItsFile) {
     EXPECT_EQ(LoadWorld(Path("made.gwo")).X[1], 3);
 }
 
+// All 48 slots, each gravon with a B of its own, so that the step is worth
+// spreading over threads.
+World FullWorld() {
+    World world;
+    world.Dt = 0.01L;
+    for (GravonIndex k = 1; k <= GravonCount; ++k) {
+        Place(world, k, (k % 4) * 1.1L - 1.6L, ((k / 4) % 4) * 1.3L - 2, (k / 16) * 1.7L - 1.7L,
+              0.01L * (k % 5), -0.01L * (k % 3), 0.02L * (k % 2));
+        world.B[k] = 1 + k / 64.0L;
+    }
+    return world;
+}
+
+// The step on several threads gives the same bits as on one: the saved world,
+// the CSV, and for a fault its message, exit status and saved world. More
+// threads than cores are allowed (and capped).
+TEST_F(RunnerTest, ThreadsChangeNoByte) {
+    World faulting = FullWorld();
+    // 44 moves along x only, after 1..40 have moved, onto 45 which is held:
+    // pass 1 divides by their distance of zero in its second phase.
+    faulting.X[44] = faulting.X[45];
+    faulting.Y[44] = faulting.Y[45];
+    faulting.Z[44] = faulting.Z[45];
+    const struct {
+        const char* what;
+        World world;
+        std::vector<std::string> flags;
+        int status;
+    } cases[] = {
+        {"PE", FullWorld(), {"--steps", "20"}, 0},
+        {"PES, Cool, no Blockade",
+         FullWorld(),
+         {"--steps", "20", "--law=PES", "--cool", "--no-blockade"},
+         0},
+        {"fault", faulting, {"--steps", "5", "--law", "E"}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string in = WriteWorld("in.gwo", c.world);
+        Outcome first;
+        for (const char* threads : {"1", "2", "3", "64"}) {
+            SCOPED_TRACE(std::string("--threads ") + threads);
+            std::vector<std::string> args = c.flags;
+            args.insert(args.end(), {"--threads", threads, "--every", "4", "--csv", Path("run.csv"),
+                                     in, Path("out.gwo")});
+            Outcome outcome = Run(args);
+            EXPECT_EQ(outcome.status, c.status) << outcome.err;
+            outcome.out = ReadBytes(Path("run.csv")) + ReadBytes(Path("out.gwo"));
+            if (first.status == -1) {
+                first = outcome;
+                EXPECT_NE(ReadBytes(Path("out.gwo")), ReadBytes(in));  // the world moved
+                continue;
+            }
+            EXPECT_EQ(outcome.err, first.err);
+            EXPECT_TRUE(outcome.out == first.out) << "the CSV or the saved world differs";
+        }
+    }
+}
+
+TEST_F(RunnerTest, ThreadCountsOutsideOneTo1024AreUsageErrors) {
+    const std::string in = WriteWorld("in.gwo", MovingWorld());
+    const struct {
+        const char* count;
+        std::string err;
+    } cases[] = {
+        {"0", "korvelan-run: '0' must be at least 1\n"},
+        {"-2", "korvelan-run: '-2' must be at least 1\n"},
+        {"two", "korvelan-run: 'two' is not a valid integer value\n"},
+        {"", "korvelan-run: '' is not a valid integer value\n"},
+        {"1025", "korvelan-run: '1025' must be at most 1024\n"},
+        {"99999999999", "korvelan-run: '99999999999' is not a valid integer value\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        const Outcome outcome = Run({"--threads", c.count, in});
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(outcome.err, c.err + "Try 'korvelan-run --help' for more information.\n");
+    }
+    EXPECT_EQ(Run({"--threads=1024", in}).status, 0);
+}
+
 TEST_F(RunnerTest, UsageAndFileErrors) {
     const std::string in = WriteWorld("in.gwo", MovingWorld());
     WriteBytes(Path("short.gwo"), std::string(3911, '\0'));

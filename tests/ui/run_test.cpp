@@ -14,7 +14,6 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QToolButton>
-#include <cstring>
 
 #include "core/step.h"
 #include "ui/mainform_widgets.h"
@@ -40,7 +39,7 @@ World SpreadWorld() {
 bool SameMotion(const World& a, const World& b) {
     auto same = [](const SlotArray& x, const SlotArray& y) {
         for (int k = 1; k <= GravonCount; ++k) {
-            if (std::memcmp(&x[k], &y[k], 10) != 0) return false;
+            if (!SameBits(x[k], y[k])) return false;
         }
         return true;
     };
