@@ -13,8 +13,6 @@
 namespace korvelan {
 namespace {
 
-constexpr int kSignificantDigits = 15;
-
 // The C library follows the process locale, which the window toolkit sets from
 // the environment; conversions here must not.
 locale_t CLocale() {
@@ -44,50 +42,54 @@ std::string_view WithoutBlanks(std::string_view text) {
 
 }  // namespace
 
-std::string FormatGeneral(Extended80 value, char decimalSeparator) {
+std::string FormatGeneral(Extended80 value, char decimalSeparator, int digits) {
     if (std::isnan(value)) return "NAN";
     if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
     if (value == 0) return "0";
+    if (digits < 1) digits = 1;
+    if (digits > kGeneralDigits) digits = kGeneralDigits;
 
-    // d.dddddddddddddde±x, correctly rounded to 15 significant digits. The radix
+    // d.ddd...e±x, correctly rounded to `digits` significant digits. The radix
     // character may be the locale's, so only digits and the exponent are read.
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*Le", kSignificantDigits - 1, value);
-    std::string digits;
+    std::snprintf(buffer, sizeof buffer, "%.*Le", digits - 1, value);
+    std::string mantissa;
     const char* p = buffer;
     const bool negative = *p == '-';
     if (negative) ++p;
     for (; *p != 'e' && *p != '\0'; ++p) {
-        if (std::isdigit(static_cast<unsigned char>(*p))) digits += *p;
+        if (std::isdigit(static_cast<unsigned char>(*p))) mantissa += *p;
     }
     const int exponent10 = std::atoi(p + 1);  // value = d.ddd × 10^exponent10
-    digits = WithoutTrailingZeros(digits);
+    mantissa = WithoutTrailingZeros(mantissa);
+    const auto size = static_cast<int>(mantissa.size());
 
     std::string text = negative ? "-" : "";
     const int pointPosition = exponent10 + 1;  // value = 0.ddd × 10^pointPosition
-    if (pointPosition >= -3 && pointPosition <= kSignificantDigits) {
-        if (pointPosition <= 0) {
-            text += '0';
-            text += decimalSeparator;
-            text.append(static_cast<size_t>(-pointPosition), '0');
-            text += digits;
-        } else if (static_cast<size_t>(pointPosition) >= digits.size()) {
-            text += digits;
-            text.append(static_cast<size_t>(pointPosition) - digits.size(), '0');
-        } else {
-            text += digits.substr(0, static_cast<size_t>(pointPosition));
-            text += decimalSeparator;
-            text += digits.substr(static_cast<size_t>(pointPosition));
-        }
-        return text;
-    }
-    text += digits[0];
-    if (digits.size() > 1) {
+    if (pointPosition >= -3 && pointPosition <= 0) {
+        text += '0';
         text += decimalSeparator;
-        text += digits.substr(1);
+        text.append(static_cast<std::size_t>(-pointPosition), '0');
+        text += mantissa;
+    } else if (pointPosition > 0 && pointPosition <= digits) {
+        // Zeros up to the point are among the shown digits, not padding.
+        if (pointPosition >= size) {
+            text += mantissa;
+            text.append(static_cast<std::size_t>(pointPosition - size), '0');
+        } else {
+            text += mantissa.substr(0, static_cast<std::size_t>(pointPosition));
+            text += decimalSeparator;
+            text += mantissa.substr(static_cast<std::size_t>(pointPosition));
+        }
+    } else {
+        text += mantissa[0];
+        if (size > 1) {
+            text += decimalSeparator;
+            text += mantissa.substr(1);
+        }
+        text += 'E';
+        text += std::to_string(exponent10);
     }
-    text += 'E';
-    text += std::to_string(exponent10);
     return text;
 }
 

@@ -9,11 +9,17 @@
 
 namespace korvelan {
 
+inline constexpr int kGeneralDigits = 15;
+
 // General number format: at most 15 significant digits, trailing zeros dropped;
 // plain notation for decimal exponents -3..15 (0.0001, 123.5), otherwise
 // scientific with "E" and no plus sign (1E-5, 1E15, -1.5E20). Zero is "0".
 // Infinities are "INF" / "-INF", not-a-number values "NAN".
-std::string FormatGeneral(Extended80 value, char decimalSeparator = '.');
+// With fewer `digits` (1..15) for a narrow place, plain notation is kept only
+// where it needs no zeros beyond those digits, so a value never looks more
+// precise than it is shown: 123456789 with 4 digits is "1.235E8".
+std::string FormatGeneral(Extended80 value, char decimalSeparator = '.',
+                          int digits = kGeneralDigits);
 
 // For files that programs read back: 21 significant digits, '.', whatever the
 // locale, "inf", "-inf" and "nan" as printf writes them. Parsed again (strtold

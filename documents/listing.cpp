@@ -11,8 +11,6 @@ namespace korvelan {
 
 namespace {
 
-constexpr int kSignificantDigits = 15;
-
 // Slot numbers as texts that live as long as the program.
 const std::array<std::string, GravonCount + 1>& SlotNumbers() {
     static const auto numbers = [] {
@@ -63,60 +61,11 @@ ListingGrid ListingCells(const World& world, bool velocities, char decimalSepara
     return texts;
 }
 
-std::string GeneralWithDigits(Extended80 value, int digits, char decimalSeparator) {
-    if (digits >= kSignificantDigits || !std::isfinite(value) || value == 0) {
-        return FormatGeneral(value, decimalSeparator);
-    }
-    if (digits < 1) digits = 1;
-    // d.ddde±x correctly rounded to `digits`; only digits and the exponent are
-    // read, since the radix character may be the locale's.
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*Le", digits - 1, value);
-    std::string mantissa;
-    const char* p = buffer;
-    const bool negative = *p == '-';
-    if (negative) ++p;
-    for (; *p != 'e' && *p != '\0'; ++p) {
-        if (*p >= '0' && *p <= '9') mantissa += *p;
-    }
-    const int exponent10 = std::atoi(p + 1);
-    while (mantissa.size() > 1 && mantissa.back() == '0') mantissa.pop_back();
-    const int pointPosition = exponent10 + 1;  // value = 0.ddd × 10^pointPosition
-
-    std::string text = negative ? "-" : "";
-    const auto size = static_cast<int>(mantissa.size());
-    if (pointPosition >= -3 && pointPosition <= 0) {
-        text += '0';
-        text += decimalSeparator;
-        text.append(static_cast<std::size_t>(-pointPosition), '0');
-        text += mantissa;
-    } else if (pointPosition > 0 && pointPosition <= digits) {
-        // Zeros up to the point are among the shown digits, not padding.
-        if (pointPosition >= size) {
-            text += mantissa;
-            text.append(static_cast<std::size_t>(pointPosition - size), '0');
-        } else {
-            text += mantissa.substr(0, static_cast<std::size_t>(pointPosition));
-            text += decimalSeparator;
-            text += mantissa.substr(static_cast<std::size_t>(pointPosition));
-        }
-    } else {
-        text += mantissa[0];
-        if (size > 1) {
-            text += decimalSeparator;
-            text += mantissa.substr(1);
-        }
-        text += 'E';
-        text += std::to_string(exponent10);
-    }
-    return text;
-}
-
 std::string FittedText(Extended80 value, char decimalSeparator,
                        const std::function<bool(const std::string&)>& fits) {
     std::string text = FormatGeneral(value, decimalSeparator);
-    for (int digits = kSignificantDigits - 1; digits >= 1 && !fits(text); --digits) {
-        text = GeneralWithDigits(value, digits, decimalSeparator);
+    for (int digits = kGeneralDigits - 1; digits >= 1 && !fits(text); --digits) {
+        text = FormatGeneral(value, decimalSeparator, digits);
     }
     return text;
 }

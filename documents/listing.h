@@ -35,12 +35,6 @@ using ListingGrid = std::array<std::array<std::string, 6>, GravonCount + 1>;
 ListingGrid ListingCells(const World& world, bool velocities, char decimalSeparator = '.',
                          GridKind kind = GridKind::Listing);
 
-// The general number format with at most `digits` (1..15) significant digits.
-// Plain notation only where it needs no zeros beyond those digits, so a value
-// never looks more precise than it is shown: 123456789 with 4 digits is
-// "1.235E8". With 15 digits this is FormatGeneral.
-std::string GeneralWithDigits(Extended80 value, int digits, char decimalSeparator = '.');
-
 // The value's text for a cell: the general format when `fits` accepts it, else
 // the most significant digits that fit with the exponent kept
 // (-1.37394146197684E-19 becomes "-1.374E-19"), never a text cut short. When

@@ -142,5 +142,33 @@ TEST(FormatExact, ReadsBackExactly) {
     EXPECT_EQ(FormatExact(std::numeric_limits<Extended80>::quiet_NaN()), "nan");
 }
 
+struct DigitsCase {
+    Extended80 value;
+    int digits;
+    const char* text;
+};
+
+TEST(FormatGeneralDigitsTest, RoundsToTheDigitsAndKeepsTheExponent) {
+    const DigitsCase cases[] = {
+        {-1.37394146197684E-19L, 4, "-1.374E-19"},
+        {-1.37394146197684E-19L, 1, "-1E-19"},
+        {123456789.0L, 4, "1.235E8"},  // plain would need zeros beyond the digits
+        {123456789.0L, 9, "123456789"},
+        {1200, 4, "1200"},
+        {12345.678L, 5, "12346"},
+        {0.000123456789L, 3, "0.000123"},
+        {9.9996L, 4, "10"},  // rounding carries into a new digit
+        {99999.7L, 5, "1E5"},
+        {1.5e20L, 2, "1.5E20"},
+        {0.5L, 3, "0.5"},
+    };
+    for (const DigitsCase& c : cases) {
+        EXPECT_EQ(FormatGeneral(c.value, '.', c.digits), c.text) << c.text;
+    }
+    EXPECT_EQ(FormatGeneral(-1.37394146197684E-19L, ',', 4), "-1,374E-19");
+    EXPECT_EQ(FormatGeneral(std::numeric_limits<Extended80>::infinity(), '.', 3), "INF");
+    EXPECT_EQ(FormatGeneral(0, '.', 3), "0");
+}
+
 }  // namespace
 }  // namespace korvelan

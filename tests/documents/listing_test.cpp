@@ -72,41 +72,6 @@ TEST(ListingTest, TheLayoutKeepsValuesAsNumbers) {
     EXPECT_FALSE(layout[0][3].value.has_value());
 }
 
-struct DigitsCase {
-    Extended80 value;
-    int digits;
-    const char* text;
-};
-
-TEST(GeneralWithDigitsTest, RoundsToTheDigitsAndKeepsTheExponent) {
-    const DigitsCase cases[] = {
-        {-1.37394146197684E-19L, 4, "-1.374E-19"},
-        {-1.37394146197684E-19L, 1, "-1E-19"},
-        {123456789.0L, 4, "1.235E8"},  // plain would need zeros beyond the digits
-        {123456789.0L, 9, "123456789"},
-        {1200, 4, "1200"},
-        {12345.678L, 5, "12346"},
-        {0.000123456789L, 3, "0.000123"},
-        {9.9996L, 4, "10"},  // rounding carries into a new digit
-        {99999.7L, 5, "1E5"},
-        {1.5e20L, 2, "1.5E20"},
-        {0.5L, 3, "0.5"},
-    };
-    for (const DigitsCase& c : cases) {
-        EXPECT_EQ(GeneralWithDigits(c.value, c.digits), c.text) << c.text;
-    }
-    EXPECT_EQ(GeneralWithDigits(-1.37394146197684E-19L, 4, ','), "-1,374E-19");
-}
-
-TEST(GeneralWithDigitsTest, FifteenDigitsIsTheGeneralFormat) {
-    const Extended80 values[] = {0,       1.0L / 3, -2.0L / 3, 1e15L,   1e14L, 123456789012345.6L,
-                                 0.0001L, 0.00001L, -1.5e20L,  1e-300L, 7,     1e4000L};
-    for (Extended80 v : values) {
-        EXPECT_EQ(GeneralWithDigits(v, 15, ','), FormatGeneral(v, ',')) << FormatGeneral(v);
-    }
-    EXPECT_EQ(GeneralWithDigits(std::numeric_limits<Extended80>::infinity(), 3), "INF");
-}
-
 TEST(FittedTextTest, KeepsAsManyDigitsAsFit) {
     const auto atMost = [](std::size_t n) {
         return [n](const std::string& text) { return text.size() <= n; };
