@@ -44,8 +44,13 @@ void ShowAxis(QChart* chart, QCategoryAxis* axis, const PlotAxis& fit, const QSt
     for (int i = 0; i < fit.TickCount(); ++i)
         axis->append(QString::fromStdString(fit.TickLabel(i)), fit.Tick(i));
     axis->setRange(fit.Low(), fit.High());
+    // A factor with an offset is too long for a vertical title: the chart's
+    // title carries it then.
+    QString title = name;
     const QString factor = QString::fromStdString(fit.Factor());
-    axis->setTitleText(name.isEmpty() || factor.isEmpty() ? name + factor : name + "  " + factor);
+    if (!factor.isEmpty() && (axis->orientation() == Qt::Horizontal || !fit.HasOffset()))
+        title += (title.isEmpty() ? "" : "  ") + factor;
+    axis->setTitleText(title);
     if (axis->orientation() == Qt::Horizontal) {
         // The last label stands centred on the right end of the plot area:
         // the margin keeps its second half inside the chart.
@@ -243,13 +248,6 @@ void TPlotWindow::RefreshChart(int quantity) {
             finite = true;
         }
     }
-    QStringList undrawn;
-    if (minusInf) undrawn << "-inf";
-    if (plusInf) undrawn << "inf";
-    if (nan) undrawn << "NaN";
-    QString title = kPlotQuantities[quantity].caption;
-    if (!undrawn.isEmpty()) title += " (not drawn: " + undrawn.join(", ") + ")";
-    if (chart->title() != title) chart->setTitle(title);
 
     if (!points.empty()) {
         const bool resized = area != c.fittedArea && !area.isEmpty();
@@ -271,6 +269,16 @@ void TPlotWindow::RefreshChart(int quantity) {
         }
         if (!area.isEmpty()) c.fittedArea = area;
     }
+
+    // The title names what is not drawn, and a factor too long for the axis.
+    QStringList undrawn;
+    if (minusInf) undrawn << "-inf";
+    if (plusInf) undrawn << "inf";
+    if (nan) undrawn << "NaN";
+    QString title = kPlotQuantities[quantity].caption;
+    if (!undrawn.isEmpty()) title += " (not drawn: " + undrawn.join(", ") + ")";
+    if (c.yFit.HasOffset()) title += "<br>" + QString::fromStdString(c.yFit.Factor());
+    if (chart->title() != title) chart->setTitle(title);
 
     QList<QPointF> line;
     line.reserve(static_cast<qsizetype>(points.size()));

@@ -76,6 +76,7 @@ public:
     // What the drawn numbers stand for, for the axis title: "" when they are
     // the values, else "× 1e-17", "+ 2700" or "× 1e-19 + 2.5922962793631440924".
     std::string Factor() const;
+    bool HasOffset() const { return offset_ != 0; }
     // A value in drawn units. It may raise the overflow and inexact flags:
     // callers keep the status flags (QuietFaults) around a batch.
     double Drawn(Extended80 value) const {

@@ -57,13 +57,14 @@ Extended80 Expected(int quantity, int pass) {
     }
 }
 
-// What an axis title says the drawn numbers stand for: value = offset +
-// drawn * 10^exponent.
+// What the y axis's title, or the chart's second title line, says the drawn
+// numbers stand for: value = offset + drawn * 10^exponent.
 struct Factor {
     int exponent = 0;
     Extended80 offset = 0;
 };
-Factor ReadFactor(const QString& title) {
+Factor ReadFactor(QChart* chart, QCategoryAxis* y) {
+    const QString title = y->titleText() + chart->title().section("<br>", 1);
     Factor f;
     const QRegularExpressionMatch power =
         QRegularExpression(QString::fromUtf8("\u00d7 1e(-?[0-9]+)")).match(title);
@@ -97,6 +98,11 @@ QStringList DrawnTexts(QChartView* view) {
     return texts;
 }
 
+void ExpectNothingCutShort(QChartView* view) {
+    for (const QString& text : DrawnTexts(view))
+        EXPECT_FALSE(text.endsWith("...")) << text.toStdString();
+}
+
 class PlotWindowTest : public ::testing::Test {
 protected:
     void Show(int width, int height) {
@@ -128,7 +134,8 @@ TEST_F(PlotWindowTest, EveryChartReadsBackAsItsValues) {
         for (const QString& label : x->categoriesLabels() + y->categoriesLabels())
             EXPECT_TRUE(drawn.contains(label)) << label.toStdString();
         EXPECT_EQ(x->titleText(), "pass");
-        const Factor f = ReadFactor(y->titleText());
+        ExpectNothingCutShort(window.ChartView(q));
+        const Factor f = ReadFactor(window.ChartView(q)->chart(), y);
         const double tolerance = 1e-9 * (y->max() - y->min());
         // One point a pass, NaN left out; every point on the axes, and the
         // reading of it the value.
@@ -151,8 +158,11 @@ TEST_F(PlotWindowTest, EveryChartReadsBackAsItsValues) {
     EXPECT_EQ(window.AxisY(kMinDistance)->titleText(), times + "1e2000");
     EXPECT_EQ(window.AxisY(kPresent)->titleText(), "");
     EXPECT_EQ(window.AxisY(kPresent)->categoriesLabels(), (QStringList{"1", "2", "3"}));
-    EXPECT_TRUE(window.AxisY(kCmDistance)->titleText().contains(" + 2.5922962793631440"))
-        << window.AxisY(kCmDistance)->titleText().toStdString();
+    // A factor with an offset is too long for the axis: the title's second line.
+    EXPECT_EQ(window.AxisY(kCmDistance)->titleText(), "");
+    const QString cmTitle = window.ChartView(kCmDistance)->chart()->title();
+    EXPECT_TRUE(cmTitle.startsWith("Cm distance<br>" + times + "1e-1")) << cmTitle.toStdString();
+    EXPECT_TRUE(cmTitle.contains(" + 2.59229627936314409")) << cmTitle.toStdString();
     EXPECT_EQ(window.ChartView(kCmSpeed)->chart()->title(), "Cm speed (not drawn: NaN)");
     EXPECT_EQ(window.ChartView(kMomentum)->chart()->title(), "|Momentum|");
 }
@@ -184,6 +194,7 @@ TEST_F(PlotWindowTest, SmallWindowKeepsItsLabelsWhole) {
         World world;
         PlaceGravon(world, 1, 1, 1, 0.25L * pass, 0, 0, 1e-17L * pass);
         PlaceGravon(world, 2, 1, 1, -12345.678L, 0, 0);
+        world.CmVectorLength = kCmStart + pass * 1e-21L;
         plots.Sample(world, pass);
     }
     Show(500, 380);
@@ -193,8 +204,7 @@ TEST_F(PlotWindowTest, SmallWindowKeepsItsLabelsWhole) {
         QChartView* view = window.ChartView(q);
         EXPECT_GE(view->width(), 250);
         EXPECT_GE(view->height(), 150);
-        for (const QString& text : DrawnTexts(view))
-            EXPECT_FALSE(text.endsWith("...")) << text.toStdString();
+        ExpectNothingCutShort(view);
         const QRectF area = view->chart()->plotArea();
         const QFontMetricsF metrics(window.AxisX(q)->labelsFont());
         const QStringList xLabels = window.AxisX(q)->categoriesLabels();
