@@ -35,9 +35,7 @@ constexpr int kMinChartHeight = 170;
 // The most ticks an axis gets, however long.
 constexpr int kMostTicks = 11;
 
-// Every change of an axis lays its chart out anew, which costs more than
-// drawing the line: an axis stays while the data lie on it and fill a quarter
-// of it, unless its length changed.
+// Puts a fit on an axis: its ticks with their labels, its range, its title.
 void ShowAxis(QChart* chart, QCategoryAxis* axis, const PlotAxis& fit, const QString& name) {
     for (const QString& label : axis->categoriesLabels()) axis->remove(label);
     axis->setStartValue(fit.Low());
@@ -249,6 +247,9 @@ void TPlotWindow::RefreshChart(int quantity) {
         }
     }
 
+    // Every change of an axis lays its chart out anew, which costs more than
+    // drawing the line: an axis stays while the data lie on it and fill a
+    // quarter of it, unless the plot area changed size.
     if (!points.empty()) {
         const bool resized = area != c.fittedArea && !area.isEmpty();
         // The pass axis leaves room for the passes to come when they leave it.

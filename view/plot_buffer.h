@@ -73,8 +73,9 @@ public:
     std::string TickLabel(int i) const;
     double Low() const { return Tick(0); }
     double High() const { return Tick(ticks_ - 1); }
-    // What the drawn numbers stand for, for the axis title: "" when they are
-    // the values, else "× 1e-17", "+ 2700" or "× 1e-19 + 2.5922962793631440924".
+    // What the drawn numbers stand for, for a title: "" when they are the
+    // values, else "× 1e-17", "+ 2700" or "× 1e-19 + 2.5922962793631440924"
+    // (value = drawn × 1e-19 + 2.59...).
     std::string Factor() const;
     bool HasOffset() const { return offset_ != 0; }
     // A value in drawn units. It may raise the overflow and inexact flags:
