@@ -36,7 +36,7 @@ constexpr int kMinChartHeight = 170;
 constexpr int kMostTicks = 11;
 
 // Puts a fit on an axis: its ticks with their labels, its range, its title.
-void ShowAxis(QChart* chart, QCategoryAxis* axis, const PlotAxis& fit, const QString& name) {
+void ShowAxis(QCategoryAxis* axis, const PlotAxis& fit, const QString& name) {
     for (const QString& label : axis->categoriesLabels()) axis->remove(label);
     axis->setStartValue(fit.Low());
     for (int i = 0; i < fit.TickCount(); ++i)
@@ -49,13 +49,6 @@ void ShowAxis(QChart* chart, QCategoryAxis* axis, const PlotAxis& fit, const QSt
     if (!factor.isEmpty() && (axis->orientation() == Qt::Horizontal || !fit.HasOffset()))
         title += (title.isEmpty() ? "" : "  ") + factor;
     axis->setTitleText(title);
-    if (axis->orientation() == Qt::Horizontal) {
-        // The last label stands centred on the right end of the plot area:
-        // the margin keeps its second half inside the chart.
-        const QString last = QString::fromStdString(fit.TickLabel(fit.TickCount() - 1));
-        const double half = QFontMetricsF(axis->labelsFont()).horizontalAdvance(last) / 2;
-        chart->setMargins(QMargins(4, 4, 4 + static_cast<int>(std::ceil(half)), 4));
-    }
 }
 
 // The most ticks whose labels stand apart along `length` pixels: a line and a
@@ -148,10 +141,16 @@ void TPlotWindow::BuildCharts() {
         chart->addAxis(c.y, Qt::AlignLeft);
         c.series->attachAxis(c.x);
         c.series->attachAxis(c.y);
+        // The last pass label stands centred on the right end of the plot
+        // area: the margin keeps its second half, six digits wide at most,
+        // inside the chart. A fixed one, so that a new pass axis does not lay
+        // the chart out once more.
+        const double half = QFontMetricsF(c.x->labelsFont()).horizontalAdvance("000000") / 2;
+        chart->setMargins(QMargins(4, 4, 4 + static_cast<int>(std::ceil(half)), 4));
         c.xFit = PlotAxis(0, 1, 6, true);
         c.yFit = PlotAxis(0, 1, 6, kPlotQuantities[q].whole);
-        ShowAxis(chart, c.x, c.xFit, "pass");
-        ShowAxis(chart, c.y, c.yFit, "");
+        ShowAxis(c.x, c.xFit, "pass");
+        ShowAxis(c.y, c.yFit, "");
         connect(chart, &QChart::plotAreaChanged, this, [this, q] { PlotAreaChanged(q); });
         c.view = new QChartView(chart, chartArea_);
         c.view->setObjectName(QString("Chart%1").arg(q));
@@ -261,12 +260,12 @@ void TPlotWindow::RefreshChart(int quantity) {
                                                  : last;
             const PlotAxis fit =
                 FitToLength(first, end, true, area.width(), false, c.x->labelsFont());
-            if (!(fit == c.xFit)) ShowAxis(chart, c.x, c.xFit = fit, "pass");
+            if (!(fit == c.xFit)) ShowAxis(c.x, c.xFit = fit, "pass");
         }
         if (finite && (resized || !c.yFit.Holds(low, high))) {
             const PlotAxis fit = FitToLength(low, high, kPlotQuantities[quantity].whole,
                                              area.height(), true, c.y->labelsFont());
-            if (!(fit == c.yFit)) ShowAxis(chart, c.y, c.yFit = fit, "");
+            if (!(fit == c.yFit)) ShowAxis(c.y, c.yFit = fit, "");
         }
         if (!area.isEmpty()) c.fittedArea = area;
     }
