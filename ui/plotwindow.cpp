@@ -135,8 +135,12 @@ void TPlotWindow::BuildCharts() {
         chart->addSeries(c.series);
         c.x = new QCategoryAxis(chart);
         c.y = new QCategoryAxis(chart);
-        for (QCategoryAxis* axis : {c.x, c.y})
+        // The tick count keeps the labels apart; a number cut to "100..."
+        // would be read as another.
+        for (QCategoryAxis* axis : {c.x, c.y}) {
             axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+            axis->setTruncateLabels(false);
+        }
         chart->addAxis(c.x, Qt::AlignBottom);
         chart->addAxis(c.y, Qt::AlignLeft);
         c.series->attachAxis(c.x);
@@ -246,17 +250,21 @@ void TPlotWindow::RefreshChart(int quantity) {
         }
     }
 
+    if (points.empty()) c.passesFitted = false;
     // Every change of an axis lays its chart out anew, which costs more than
     // drawing the line: an axis stays while the data lie on it and fill a
     // quarter of it, unless the plot area changed size.
     if (!points.empty()) {
         const bool resized = area != c.fittedArea && !area.isEmpty();
-        // The pass axis leaves room for the passes to come when they leave it.
+        // The pass axis leaves room for the passes to come when they outgrow
+        // it; fitted to passes already made, it takes just them.
         const Extended80 first = points.front().pass, last = points.back().pass;
         const bool left = !c.xFit.Holds(first, last);
         if (resized || left) {
+            const bool growing = left && c.passesFitted;
+            c.passesFitted = true;
             const Extended80 end = first == last ? first + 1
-                                   : left        ? first + 1.5L * (last - first)
+                                   : growing     ? first + 1.5L * (last - first)
                                                  : last;
             const PlotAxis fit =
                 FitToLength(first, end, true, area.width(), false, c.x->labelsFont());

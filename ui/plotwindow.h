@@ -64,6 +64,7 @@ private:
         // What the axes show, and the size of the plot area they were fitted to.
         PlotAxis xFit, yFit;
         QSizeF fittedArea;
+        bool passesFitted = false;  // the pass axis was fitted to this curve's passes
         bool refitQueued = false;
     };
     void BuildMenu();

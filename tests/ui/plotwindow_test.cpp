@@ -187,9 +187,9 @@ TEST_F(PlotWindowTest, AxesFollowTheData) {
     EXPECT_GE(window.AxisX(kMomentum)->max(), 1000);
 }
 
-// A small window scrolls a column of charts of a readable size, none of
-// whose labels is cut short.
-TEST_F(PlotWindowTest, SmallWindowKeepsItsLabelsWhole) {
+// No tick label is cut short or crowds its neighbours, at the usual size and in
+// a small window, which scrolls a column of charts of a readable size.
+TEST_F(PlotWindowTest, LabelsStayWholeAtTheUsualSizeAndSmall) {
     for (int pass = 0; pass <= 30000; pass += 1000) {
         World world;
         PlaceGravon(world, 1, 1, 1, 0.25L * pass, 0, 0, 1e-17L * pass);
@@ -197,23 +197,27 @@ TEST_F(PlotWindowTest, SmallWindowKeepsItsLabelsWhole) {
         world.CmVectorLength = kCmStart + pass * 1e-21L;
         plots.Sample(world, pass);
     }
-    Show(500, 380);
-    EXPECT_EQ(window.ChartView(0)->x(), window.ChartView(1)->x());
-    for (int q = 0; q < kPlotQuantityCount; ++q) {
-        SCOPED_TRACE(kPlotQuantities[q].caption);
-        QChartView* view = window.ChartView(q);
-        EXPECT_GE(view->width(), 250);
-        EXPECT_GE(view->height(), 150);
-        ExpectNothingCutShort(view);
-        const QRectF area = view->chart()->plotArea();
-        const QFontMetricsF metrics(window.AxisX(q)->labelsFont());
-        const QStringList xLabels = window.AxisX(q)->categoriesLabels();
-        double widest = 0;
-        for (const QString& label : xLabels)
-            widest = std::max(widest, metrics.horizontalAdvance(label));
-        EXPECT_LT(widest, area.width() / (xLabels.size() - 1));
-        EXPECT_GE(area.height() / (window.AxisY(q)->categoriesLabels().size() - 1),
-                  metrics.lineSpacing());
+    for (const QSize size : {QSize(760, 720), QSize(500, 380)}) {
+        SCOPED_TRACE(size.width());
+        Show(size.width(), size.height());
+        const bool oneColumn = window.ChartView(0)->x() == window.ChartView(1)->x();
+        EXPECT_EQ(oneColumn, size.width() < 600);
+        for (int q = 0; q < kPlotQuantityCount; ++q) {
+            SCOPED_TRACE(kPlotQuantities[q].caption);
+            QChartView* view = window.ChartView(q);
+            EXPECT_GE(view->width(), 250);
+            EXPECT_GE(view->height(), 150);
+            ExpectNothingCutShort(view);
+            const QRectF area = view->chart()->plotArea();
+            const QFontMetricsF metrics(window.AxisX(q)->labelsFont());
+            const QStringList xLabels = window.AxisX(q)->categoriesLabels();
+            double widest = 0;
+            for (const QString& label : xLabels)
+                widest = std::max(widest, metrics.horizontalAdvance(label));
+            EXPECT_LT(widest, area.width() / (xLabels.size() - 1));
+            EXPECT_GE(area.height() / (window.AxisY(q)->categoriesLabels().size() - 1),
+                      metrics.lineSpacing());
+        }
     }
     // Smaller still, the window stops at a size that shows one chart.
     window.resize(100, 100);
