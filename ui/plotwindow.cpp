@@ -250,11 +250,12 @@ void TPlotWindow::RefreshChart(int quantity) {
         }
     }
 
-    if (points.empty()) c.passesFitted = false;
     // Every change of an axis lays its chart out anew, which costs more than
     // drawing the line: an axis stays while the data lie on it and fill a
     // quarter of it, unless the plot area changed size.
-    if (!points.empty()) {
+    if (points.empty()) {
+        c.passesFitted = false;
+    } else {
         const bool resized = area != c.fittedArea && !area.isEmpty();
         // The pass axis leaves room for the passes to come when they outgrow
         // it; fitted to passes already made, it takes just them.
