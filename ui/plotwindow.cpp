@@ -2,17 +2,20 @@
 #include "ui/plotwindow.h"
 
 #include <QAction>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QLineSeries>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollArea>
 #include <QTimer>
-#include <QValueAxis>
 #include <algorithm>
 #include <cmath>
 
+#include "core/quiet_faults.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
 #include "ui/export_file.h"
@@ -26,44 +29,47 @@ namespace {
 // the curves live and the run loop at full pace.
 constexpr int kRefreshMs = 200;
 
-// Axis limits on round numbers (1, 2 or 5 times a power of ten) around
-// [low, high], four to ten steps apart, and the tick count that marks each.
-// A single value gets room of its own size, or of 1 at zero.
-struct AxisLimits {
-    double low, high;
-    int ticks;
-};
-AxisLimits RoundLimits(double low, double high) {
-    if (low == high) {
-        const double room = low == 0 ? 1 : std::abs(low) / 10;
-        low -= room;
-        high += room;
-    }
-    const double rough = (high - low) / 4;
-    if (!std::isfinite(rough) || rough <= 0) return {low, high, 5};
-    const double magnitude = std::pow(10.0, std::floor(std::log10(rough)));
-    double step = 10 * magnitude;
-    for (const double m : {1.0, 2.0, 5.0}) {
-        if (m * magnitude >= rough) {
-            step = m * magnitude;
-            break;
-        }
-    }
-    const double first = std::floor(low / step) * step, last = std::ceil(high / step) * step;
-    return {first, last, static_cast<int>(std::lround((last - first) / step)) + 1};
+// Below this a chart's tick labels no longer fit: the window scrolls instead.
+constexpr int kMinChartWidth = 280;
+constexpr int kMinChartHeight = 170;
+// The most ticks an axis gets, however long.
+constexpr int kMostTicks = 11;
+
+// Puts a fit on an axis: its ticks with their labels, its range, its title.
+void ShowAxis(QCategoryAxis* axis, const PlotAxis& fit, const QString& name) {
+    for (const QString& label : axis->categoriesLabels()) axis->remove(label);
+    axis->setStartValue(fit.Low());
+    for (int i = 0; i < fit.TickCount(); ++i)
+        axis->append(QString::fromStdString(fit.TickLabel(i)), fit.Tick(i));
+    axis->setRange(fit.Low(), fit.High());
+    // A factor with an offset is too long for a vertical title: the chart's
+    // title carries it then.
+    QString title = name;
+    const QString factor = QString::fromStdString(fit.Factor());
+    if (!factor.isEmpty() && (axis->orientation() == Qt::Horizontal || !fit.HasOffset()))
+        title += (title.isEmpty() ? "" : "  ") + factor;
+    axis->setTitleText(title);
 }
 
-// Every change of an axis lays its chart out anew, which costs more than
-// drawing the line: an axis stays as it is while the data lie inside it and
-// fill a quarter of it at least. The pass axis leaves room for the passes to come.
-void Fit(QValueAxis* axis, double low, double high, bool growing) {
-    const double min = axis->min(), max = axis->max();
-    if (low >= min && high <= max && 4 * (high - low) >= max - min && high > low) return;
-    if (growing) high = low + 1.5 * (high - low);
-    const AxisLimits limits = RoundLimits(low, high);
-    if (limits.low == min && limits.high == max) return;
-    axis->setRange(limits.low, limits.high);
-    axis->setTickCount(limits.ticks);
+// The most ticks whose labels stand apart along `length` pixels: a line and a
+// half of text between two ticks of a vertical axis, the widest label and a
+// gap between two of a horizontal one.
+PlotAxis FitToLength(Extended80 low, Extended80 high, bool whole, double length, bool vertical,
+                     const QFont& font) {
+    const QFontMetricsF metrics(font);
+    if (vertical) {
+        const int ticks = 1 + static_cast<int>(length / (1.5 * metrics.lineSpacing()));
+        return PlotAxis(low, high, std::clamp(ticks, 2, kMostTicks), whole);
+    }
+    for (int ticks = kMostTicks;; --ticks) {
+        PlotAxis fit(low, high, ticks, whole);
+        double widest = 0;
+        for (int i = 0; i < fit.TickCount(); ++i)
+            widest = std::max(widest,
+                              metrics.horizontalAdvance(QString::fromStdString(fit.TickLabel(i))));
+        const double room = (fit.TickCount() - 1) * (widest + 2 * metrics.averageCharWidth());
+        if (ticks == 2 || room <= length) return fit;
+    }
 }
 
 }  // namespace
@@ -76,8 +82,8 @@ TPlotWindow::TPlotWindow(const LivePlots& plots, QWidget* parent)
     setWindowIcon(KorvelanIcon());
     BuildMenu();
     BuildCharts();
-    Relayout();
     resize(760, 720);
+    Relayout();
 
     refreshTimer_ = new QTimer(this);
     refreshTimer_->setInterval(kRefreshMs);
@@ -110,44 +116,73 @@ void TPlotWindow::BuildMenu() {
 }
 
 void TPlotWindow::BuildCharts() {
-    chartArea_ = new QWidget(this);
+    scroll_ = new QScrollArea(this);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    chartArea_ = new QWidget(scroll_);
     grid_ = new QGridLayout(chartArea_);
     grid_->setContentsMargins(2, 2, 2, 2);
     grid_->setSpacing(2);
-    setCentralWidget(chartArea_);
+    scroll_->setWidget(chartArea_);
+    setCentralWidget(scroll_);
+    setMinimumSize(kMinChartWidth + 40, kMinChartHeight + 60);
     for (int q = 0; q < kPlotQuantityCount; ++q) {
         Chart& c = charts_[q];
         auto* chart = new QChart;
         chart->setTitle(kPlotQuantities[q].caption);
         chart->legend()->hide();
-        chart->setMargins(QMargins(4, 4, 4, 4));
         c.series = new QLineSeries(chart);
         chart->addSeries(c.series);
-        c.x = new QValueAxis(chart);
-        c.x->setLabelFormat("%.0f");
-        c.x->setTitleText("pass");
-        c.y = new QValueAxis(chart);
-        c.y->setLabelFormat("%g");
+        c.x = new QCategoryAxis(chart);
+        c.y = new QCategoryAxis(chart);
+        // The tick count keeps the labels apart; a number cut to "100..."
+        // would be read as another.
+        for (QCategoryAxis* axis : {c.x, c.y}) {
+            axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+            axis->setTruncateLabels(false);
+        }
         chart->addAxis(c.x, Qt::AlignBottom);
         chart->addAxis(c.y, Qt::AlignLeft);
         c.series->attachAxis(c.x);
         c.series->attachAxis(c.y);
+        // The last pass label stands centred on the right end of the plot
+        // area: the margin keeps its second half, six digits wide at most,
+        // inside the chart. A fixed one, so that a new pass axis does not lay
+        // the chart out once more.
+        const double half = QFontMetricsF(c.x->labelsFont()).horizontalAdvance("000000") / 2;
+        chart->setMargins(QMargins(4, 4, 4 + static_cast<int>(std::ceil(half)), 4));
+        c.xFit = PlotAxis(0, 1, 6, true);
+        c.yFit = PlotAxis(0, 1, 6, kPlotQuantities[q].whole);
+        ShowAxis(c.x, c.xFit, "pass");
+        ShowAxis(c.y, c.yFit, "");
+        connect(chart, &QChart::plotAreaChanged, this, [this, q] { PlotAreaChanged(q); });
         c.view = new QChartView(chart, chartArea_);
         c.view->setObjectName(QString("Chart%1").arg(q));
+        c.view->setMinimumSize(kMinChartWidth, kMinChartHeight);
     }
 }
 
+int TPlotWindow::Columns() const {
+    return width() >= 2 * kMinChartWidth + 40 ? 2 : 1;
+}
+
 void TPlotWindow::Relayout() {
+    columns_ = Columns();
     for (const Chart& c : charts_) grid_->removeWidget(c.view);
     int placed = 0;
     for (int q = 0; q < kPlotQuantityCount; ++q) {
         const bool on = CurveItems[q]->isChecked();
         charts_[q].view->setVisible(on);
         if (on) {
-            grid_->addWidget(charts_[q].view, placed / 2, placed % 2);
+            grid_->addWidget(charts_[q].view, placed / columns_, placed % columns_);
             ++placed;
         }
     }
+}
+
+void TPlotWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (Columns() != columns_) Relayout();
 }
 
 void TPlotWindow::CurveClick() {
@@ -175,30 +210,95 @@ void TPlotWindow::Refresh() {
     }
 }
 
+// A new size of the plot area can take more or fewer ticks. The chart is in
+// the middle of its layout here: the axes change once it is done.
+void TPlotWindow::PlotAreaChanged(int quantity) {
+    Chart& c = charts_[quantity];
+    if (c.refitQueued || c.view->chart()->plotArea().size() == c.fittedArea) return;
+    c.refitQueued = true;
+    QTimer::singleShot(0, this, [this, quantity] {
+        charts_[quantity].refitQueued = false;
+        if (CurveItems[quantity]->isChecked()) RefreshChart(quantity);
+    });
+}
+
 void TPlotWindow::RefreshChart(int quantity) {
-    const Chart& c = charts_[quantity];
+    // Values beyond a double's range are drawn scaled; what the drawing
+    // raises stays out of the run's fault checks.
+    QuietFaults quiet;
+    Chart& c = charts_[quantity];
+    QChart* chart = c.view->chart();
+    const QSizeF area = chart->plotArea().size();
     std::vector<PlotPoint> points = plots_.Curve(quantity).Points();
     // More points than the chart is wide in pixels only cost drawing time:
     // the lowest and highest of each column's worth show the same.
-    const std::size_t columns = std::max(64, c.view->width());
+    const std::size_t columns = std::max(64, static_cast<int>(area.width()));
     if (points.size() > 2 * columns) points = MinMaxMerge(points, points.size() / columns + 1);
+
+    // The finite extremes, and what cannot be drawn (the CSV keeps it).
+    Extended80 low = 0, high = 0;
+    bool finite = false, nan = false, plusInf = false, minusInf = false;
+    for (const PlotPoint& p : points) {
+        if (std::isnan(p.value)) {
+            nan = true;
+        } else if (std::isinf(p.value)) {
+            (p.value > 0 ? plusInf : minusInf) = true;
+        } else {
+            if (!finite || p.value < low) low = p.value;
+            if (!finite || p.value > high) high = p.value;
+            finite = true;
+        }
+    }
+
+    // Every change of an axis lays its chart out anew, which costs more than
+    // drawing the line: an axis stays while the data lie on it and fill a
+    // quarter of it, unless the plot area changed size.
+    if (points.empty()) {
+        c.passesFitted = false;
+    } else {
+        const bool resized = area != c.fittedArea && !area.isEmpty();
+        // The pass axis leaves room for the passes to come when they outgrow
+        // it; fitted to passes already made, it takes just them.
+        const Extended80 first = points.front().pass, last = points.back().pass;
+        const bool left = !c.xFit.Holds(first, last);
+        if (resized || left) {
+            const bool growing = left && c.passesFitted;
+            c.passesFitted = true;
+            const Extended80 end = first == last ? first + 1
+                                   : growing     ? first + 1.5L * (last - first)
+                                                 : last;
+            const PlotAxis fit =
+                FitToLength(first, end, true, area.width(), false, c.x->labelsFont());
+            if (!(fit == c.xFit)) ShowAxis(c.x, c.xFit = fit, "pass");
+        }
+        if (finite && (resized || !c.yFit.Holds(low, high))) {
+            const PlotAxis fit = FitToLength(low, high, kPlotQuantities[quantity].whole,
+                                             area.height(), true, c.y->labelsFont());
+            if (!(fit == c.yFit)) ShowAxis(c.y, c.yFit = fit, "");
+        }
+        if (!area.isEmpty()) c.fittedArea = area;
+    }
+
+    // The title names what is not drawn, and a factor too long for the axis.
+    QStringList undrawn;
+    if (minusInf) undrawn << "-inf";
+    if (plusInf) undrawn << "inf";
+    if (nan) undrawn << "NaN";
+    QString title = kPlotQuantities[quantity].caption;
+    if (!undrawn.isEmpty()) title += " (not drawn: " + undrawn.join(", ") + ")";
+    if (c.yFit.HasOffset()) title += "<br>" + QString::fromStdString(c.yFit.Factor());
+    if (chart->title() != title) chart->setTitle(title);
 
     QList<QPointF> line;
     line.reserve(static_cast<qsizetype>(points.size()));
-    double low = 0, high = 0;
     for (const PlotPoint& p : points) {
-        // Values beyond the chart's doubles (and NaN) cannot be drawn; the CSV keeps them.
-        const double value = static_cast<double>(p.value);
-        if (!std::isfinite(value)) continue;
-        if (line.isEmpty() || value < low) low = value;
-        if (line.isEmpty() || value > high) high = value;
-        line.append(QPointF(static_cast<double>(p.pass), value));
+        if (std::isfinite(p.value))
+            line.append(QPointF(c.xFit.Drawn(p.pass), c.yFit.Drawn(p.value)));
     }
     c.series->replace(line);
-    if (points.empty()) return;
-    Fit(c.x, static_cast<double>(points.front().pass), static_cast<double>(points.back().pass),
-        true);
-    if (!line.isEmpty()) Fit(c.y, low, high, false);
+    // A line of one point draws nothing: its marker shows it.
+    if (c.series->pointsVisible() != (line.size() == 1))
+        c.series->setPointsVisible(line.size() == 1);
 }
 
 void TPlotWindow::SaveCsv1Click() {

@@ -10,12 +10,13 @@
 #include "view/plot_buffer.h"
 
 class QAction;
+class QCategoryAxis;
 class QChartView;
 class QGridLayout;
 class QLineSeries;
 class QMenu;
+class QScrollArea;
 class QTimer;
-class QValueAxis;
 
 namespace korvelan {
 
@@ -37,11 +38,12 @@ public:
     // it does so itself, a few times a second when the data changed.
     void Refresh();
 
-    // One quantity's chart, its line and its axes.
+    // One quantity's chart, its line and its axes. The line is in the axes'
+    // drawn units: their titles say what those stand for.
     QChartView* ChartView(int quantity) const { return charts_[quantity].view; }
     QLineSeries* Series(int quantity) const { return charts_[quantity].series; }
-    QValueAxis* AxisX(int quantity) const { return charts_[quantity].x; }
-    QValueAxis* AxisY(int quantity) const { return charts_[quantity].y; }
+    QCategoryAxis* AxisX(int quantity) const { return charts_[quantity].x; }
+    QCategoryAxis* AxisY(int quantity) const { return charts_[quantity].y; }
 
 public slots:
     void SaveCsv1Click();
@@ -51,23 +53,36 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     struct Chart {
         QChartView* view = nullptr;
         QLineSeries* series = nullptr;
-        QValueAxis* x = nullptr;
-        QValueAxis* y = nullptr;
+        QCategoryAxis* x = nullptr;
+        QCategoryAxis* y = nullptr;
+        // What the axes show, and the size of the plot area they were fitted to.
+        PlotAxis xFit, yFit;
+        QSizeF fittedArea;
+        bool passesFitted = false;  // the pass axis was fitted to this curve's passes
+        bool refitQueued = false;
     };
     void BuildMenu();
     void BuildCharts();
-    // Places the charts that are switched on, two to a row.
+    // Places the charts that are switched on, two to a row when the window is
+    // wide enough, else one.
     void Relayout();
+    int Columns() const;
+    // Brings one chart up to its curve; its axes are fitted anew when the
+    // data leave them or the plot area changed size.
     void RefreshChart(int quantity);
+    void PlotAreaChanged(int quantity);
 
     const LivePlots& plots_;
+    QScrollArea* scroll_ = nullptr;
     QWidget* chartArea_ = nullptr;
     QGridLayout* grid_ = nullptr;
+    int columns_ = 0;
     std::array<Chart, kPlotQuantityCount> charts_;
     QTimer* refreshTimer_ = nullptr;
     std::uint64_t shownVersion_ = std::numeric_limits<std::uint64_t>::max();

@@ -4,11 +4,11 @@
 #include <sys/resource.h>
 
 #include <QActionGroup>
+#include <QCategoryAxis>
 #include <QChartView>
 #include <QImage>
 #include <QLineSeries>
 #include <QProcess>
-#include <QValueAxis>
 #include <QWheelEvent>
 #include <chrono>
 #include <filesystem>
