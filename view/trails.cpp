@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "core/quiet_faults.h"
+
 namespace korvelan {
 
 void Trails::Record(const World& world) {
@@ -29,6 +31,7 @@ Point3 Trails::At(GravonIndex k, int i) const {
 }
 
 void Trails::Draw(const World& world, const ViewState& view, Canvas& canvas, const ViewArea& area) {
+    QuietFaults quiet;  // a far-flown position is left out, not reported
     Projection now;
     std::memcpy(now.matrix, view.RotationMatrix, sizeof now.matrix);
     now.scale = view.Scale;
@@ -50,7 +53,7 @@ void Trails::Draw(const World& world, const ViewState& view, Canvas& canvas, con
             if (!slot.projected[n]) {
                 const Point3& p = slot.positions[n];
                 const Turned t = TurnPoint(view, p.x, p.y, p.z);
-                slot.screen[n] = ProjectToScreen(view, t.tx, t.tz);
+                slot.screen[n] = ProjectToScreenInQuiet(view, t.tx, t.tz);
                 slot.projected[n] = true;
             }
             const ScreenPoint* current = &slot.screen[n];
