@@ -506,7 +506,9 @@ void TMainForm::RequestPresent() {
 void TMainForm::Present() {
     presentTimer_->stop();
     sincePresent_.restart();
-    Client->update();
+    // Only the view area: the bottom panel's controls repaint themselves when
+    // they change, and repainting them at every frame would cost the run.
+    Client->update(image_.rect());
     DaonsTable->Present();
 }
 
