@@ -48,20 +48,23 @@ void Trails::Draw(const World& world, const ViewState& view, Canvas& canvas, con
         Slot& slot = slots_[k];
         if (!world.Present[k]) continue;
         const ScreenPoint* previous = nullptr;
-        for (int i = 0; i < slot.count; ++i) {
-            const int n = Index(slot, i);
+        for (int i = 0, n = Index(slot, 0); i < slot.count;
+             ++i, n = n + 1 == kTrailLength ? 0 : n + 1) {
             if (!slot.projected[n]) {
                 const Point3& p = slot.positions[n];
                 const Turned t = TurnPoint(view, p.x, p.y, p.z);
                 slot.screen[n] = ProjectToScreenInQuiet(view, t.tx, t.tz);
                 slot.projected[n] = true;
             }
-            const ScreenPoint* current = &slot.screen[n];
-            if (previous && previous->drawable && current->drawable) {
-                DrawLine(canvas, area, previous->x, previous->y, current->x, current->y,
+            const ScreenPoint& current = slot.screen[n];
+            // Most steps of a trail stay on one pixel, and a line that ends
+            // where it starts has no pixels.
+            if (previous && previous->drawable && current.drawable &&
+                (previous->x != current.x || previous->y != current.y)) {
+                DrawLine(canvas, area, previous->x, previous->y, current.x, current.y,
                          kTrailColour);
             }
-            previous = current;
+            previous = &current;
         }
     }
 }

@@ -111,7 +111,7 @@ void BM_Window(benchmark::State& state, ForceLaw law, bool listing, Extra extra)
 
 // The world drawing of a pass alone, onto an image of the window's view area
 // at its start size, with the window's font: the full world as the next 64
-// steps leave it (stepped beforehand), the Cm mark live.
+// steps leave it (stepped beforehand), the Cm mark live, the trails full.
 void BM_Draw(benchmark::State& state, bool numbers, bool trails) {
     std::vector<World> passes(64, FullWorld());
     for (std::size_t i = 1; i < passes.size(); ++i) {
@@ -128,6 +128,12 @@ void BM_Draw(benchmark::State& state, bool numbers, bool trails) {
     const auto shown = std::make_unique<korvelan::Trails>();
     if (trails) view.TrailsShown = shown.get();
     std::size_t pass = 0;
+    // Trails at their full length, and the first drawing (which loads the
+    // font) done, as in a window that has been running for a while.
+    for (int i = 0; trails && i < korvelan::kTrailLength; ++i) {
+        shown->Record(passes[pass++ % passes.size()]);
+    }
+    korvelan::DrawWorld(passes[0], view, canvas, area, false);
     for (auto _ : state) {
         const World& world = passes[pass++ % passes.size()];
         if (trails) shown->Record(world);
