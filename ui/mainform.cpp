@@ -510,9 +510,7 @@ void TMainForm::SchedulePresent() {
 void TMainForm::Present() {
     presentTimer_->stop();
     sincePresent_.restart();
-    // Only the view area: the bottom panel's controls repaint themselves when
-    // they change, and repainting them at every frame would cost the run.
-    Client->update(image_.rect());
+    Client->update();
     DaonsTable->Present();
     frameRepainted_ = false;
     if (repaintHeld_) {
