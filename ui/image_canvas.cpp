@@ -75,7 +75,9 @@ void ImageCanvas::FollowSize() {
 
 void ImageCanvas::MarkDrawn(int x0, int y0, int x1, int y1) {
     if (x0 >= x1 || y0 >= y1) return;
-    FollowSize();
+    // Callers stay inside the image; one that grew behind the canvas is
+    // followed here, one that shrank at the next clear.
+    if (static_cast<std::size_t>(y1) > drawn_.size() || x1 > trackedWidth_) Retarget(*image_);
     for (int y = y0; y < y1; ++y) {
         auto& [first, second] = drawn_[static_cast<std::size_t>(y)];
         if (first >= second) {
