@@ -25,6 +25,17 @@ QFont Unsmoothed(QFont font) {
     return font;
 }
 
+// [first, second) grown to hold [from, to); an empty one becomes it.
+void Widen(int& first, int& second, int from, int to) {
+    if (first >= second) {
+        first = from;
+        second = to;
+    } else {
+        first = std::min(first, from);
+        second = std::max(second, to);
+    }
+}
+
 QString ToQString(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -80,21 +91,9 @@ void ImageCanvas::MarkDrawn(int x0, int y0, int x1, int y1) {
     if (static_cast<std::size_t>(y1) > drawn_.size() || x1 > trackedWidth_) Retarget(*image_);
     for (int y = y0; y < y1; ++y) {
         auto& [first, second] = drawn_[static_cast<std::size_t>(y)];
-        if (first >= second) {
-            first = x0;
-            second = x1;
-        } else {
-            first = std::min(first, x0);
-            second = std::max(second, x1);
-        }
+        Widen(first, second, x0, x1);
     }
-    if (drawnTop_ >= drawnBottom_) {
-        drawnTop_ = y0;
-        drawnBottom_ = y1;
-    } else {
-        drawnTop_ = std::min(drawnTop_, y0);
-        drawnBottom_ = std::max(drawnBottom_, y1);
-    }
+    Widen(drawnTop_, drawnBottom_, y0, y1);
 }
 
 void ImageCanvas::BlackenDrawn() {
