@@ -31,8 +31,7 @@ Turned TurnPoint(const ViewState& view, Extended80 x, Extended80 y, Extended80 z
 }
 
 bool RoundToInt32(Extended80 value, std::int32_t& out) {
-    // What rounds (halves to even) into the int32 range. Comparing a
-    // signalling NaN would raise invalid: isfinite looks at the bits.
+    // What rounds (halves to even) into the int32 range.
     if (!std::isfinite(value) || value < -2147483648.5L || value >= 2147483647.5L) return false;
     // rint rounds by the current mode, ties to even by default, in one
     // instruction; nearbyint would save and restore the whole floating-point
