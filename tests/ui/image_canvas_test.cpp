@@ -268,7 +268,7 @@ TEST(ImageCanvas, DrawingsEqualThoseOnAFullyClearedImage) {
         RedrawView(paintedScene.world, paintedScene.view, *painted, area, stopCm);
         ASSERT_EQ(Difference(fastScene.image, paintedScene.image), "");
     }
-    // The far gravon has left the pixel range; the slot numbers were drawn.
+    // The far gravon has left the pixel range.
     EXPECT_FALSE(fastScene.view.ScreenDrawable[47]);
 }
 
