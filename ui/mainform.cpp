@@ -496,6 +496,10 @@ void TMainForm::PaintClient(QPainter& painter) {
 
 void TMainForm::RequestPresent() {
     if (painting_) return;  // the paint in progress shows the image anyway
+    SchedulePresent();
+}
+
+void TMainForm::SchedulePresent() {
     if (!sincePresent_.isValid() || sincePresent_.elapsed() >= kFrameMs) {
         Present();
     } else if (!presentTimer_->isActive()) {
@@ -508,6 +512,26 @@ void TMainForm::Present() {
     sincePresent_.restart();
     Client->update();
     DaonsTable->Present();
+    frameRepainted_ = false;
+    if (repaintHeld_) {
+        // The toolkit asks for a repaint once until one is made: ask again.
+        repaintHeld_ = false;
+        QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+    }
+}
+
+bool TMainForm::event(QEvent* event) {
+    if (event->type() == QEvent::UpdateRequest && runDepth_ > 0) {
+        // A pass rewrites the centre-of-mass fields and the time label, each
+        // a repaint of the window; the screen shows one frame's worth anyway.
+        if (frameRepainted_) {
+            repaintHeld_ = true;
+            SchedulePresent();
+            return true;
+        }
+        frameRepainted_ = true;
+    }
+    return QMainWindow::event(event);
 }
 
 void TMainForm::PrepareImage() {

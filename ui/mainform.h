@@ -261,6 +261,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Holds the window's repaints during a run to one per display frame.
+    bool event(QEvent* event) override;
 
 private:
     void BuildTopControls();
@@ -312,6 +314,8 @@ private:
     // faster than the display share one trip to the screen.
     void RequestPresent();
     void Present();
+    // Present, or the timer that will, is due: the end of the current frame.
+    void SchedulePresent();
 
     ImageCanvas& canvas();
     // Runs a view command on the world, the view and the image, then shows the image.
@@ -322,6 +326,11 @@ private:
     std::unique_ptr<ImageCanvas> canvas_;
     QTimer* presentTimer_ = nullptr;
     QElapsedTimer sincePresent_;
+    // During a run the controls a pass changes (the centre-of-mass fields,
+    // the time label) are repainted with the view, once a frame: the frame's
+    // repaint has been let through; a later one waits for the next Present.
+    bool frameRepainted_ = false;
+    bool repaintHeld_ = false;
     bool systemPaintPending_ = true;
     bool painting_ = false;
     bool exposeWatched_ = false;

@@ -87,8 +87,9 @@ void DrawLabel(Canvas& canvas, std::int64_t x, std::int64_t y, const std::string
 }
 
 // Stores a projection; a point that cannot be drawn keeps its last position.
+// The caller keeps the floating-point flags.
 void StoreScreen(ViewState& view, int k, const Turned& t) {
-    const ScreenPoint p = ProjectToScreen(view, t.tx, t.tz);
+    const ScreenPoint p = ProjectToScreenInQuiet(view, t.tx, t.tz);
     view.ScreenDrawable[k] = p.drawable;
     if (p.drawable) {
         view.ScreenX[k] = p.x;

@@ -31,17 +31,21 @@ Turned TurnPoint(const ViewState& view, Extended80 x, Extended80 y, Extended80 z
 }
 
 bool RoundToInt32(Extended80 value, std::int32_t& out) {
-    if (!std::isfinite(value)) return false;
-    // nearbyint rounds by the current mode, ties to even by default, without
-    // raising inexact.
-    const Extended80 rounded = std::nearbyint(value);
-    if (rounded < -2147483648.0L || rounded > 2147483647.0L) return false;
-    out = static_cast<std::int32_t>(rounded);
+    // What rounds (halves to even) into the int32 range.
+    if (!std::isfinite(value) || value < -2147483648.5L || value >= 2147483647.5L) return false;
+    // rint rounds by the current mode, ties to even by default, in one
+    // instruction; nearbyint would save and restore the whole floating-point
+    // environment to keep the inexact flag down, and inexact is no fault.
+    out = static_cast<std::int32_t>(std::rint(value));
     return true;
 }
 
 ScreenPoint ProjectToScreen(const ViewState& view, Extended80 tx, Extended80 tz) {
     QuietFaults quiet;
+    return ProjectToScreenInQuiet(view, tx, tz);
+}
+
+ScreenPoint ProjectToScreenInQuiet(const ViewState& view, Extended80 tx, Extended80 tz) {
     const Extended80 hx = (tx * view.Scale) / 2;
     const Extended80 hz = (tz * view.Scale) / 2;
     const Extended80 sx = (static_cast<Extended80>(view.CentreX) + hx) + view.OffsetX;

@@ -22,9 +22,14 @@ struct ScreenPoint {
     bool drawable = true;  // false: not finite or outside 32 bits (x, y are then 0)
 };
 // sx = Round((CentreX + tx Scale / 2) + OffsetX), ties to even; sy likewise from tz.
+// Leaves the floating-point status flags as it found them.
 ScreenPoint ProjectToScreen(const ViewState& view, Extended80 tx, Extended80 tz);
+// The same for a caller that holds a QuietFaults itself: a drawing keeps the
+// flags once for all its points.
+ScreenPoint ProjectToScreenInQuiet(const ViewState& view, Extended80 tx, Extended80 tz);
 
-// Round to nearest, ties to even, as the floating-point unit does.
+// Round to nearest, ties to even, as the floating-point unit does; false for
+// what does not fit 32 bits. May raise inexact, nothing else.
 bool RoundToInt32(Extended80 value, std::int32_t& out);
 
 // CentreX := Round(width / 2), CentreY := Round(panelTop / 2).

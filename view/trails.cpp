@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "core/quiet_faults.h"
+
 namespace korvelan {
 
 void Trails::Record(const World& world) {
@@ -29,6 +31,7 @@ Point3 Trails::At(GravonIndex k, int i) const {
 }
 
 void Trails::Draw(const World& world, const ViewState& view, Canvas& canvas, const ViewArea& area) {
+    QuietFaults quiet;  // a far-flown position is left out, not reported
     Projection now;
     std::memcpy(now.matrix, view.RotationMatrix, sizeof now.matrix);
     now.scale = view.Scale;
@@ -45,20 +48,23 @@ void Trails::Draw(const World& world, const ViewState& view, Canvas& canvas, con
         Slot& slot = slots_[k];
         if (!world.Present[k]) continue;
         const ScreenPoint* previous = nullptr;
-        for (int i = 0; i < slot.count; ++i) {
-            const int n = Index(slot, i);
+        for (int i = 0, n = Index(slot, 0); i < slot.count;
+             ++i, n = n + 1 == kTrailLength ? 0 : n + 1) {
             if (!slot.projected[n]) {
                 const Point3& p = slot.positions[n];
                 const Turned t = TurnPoint(view, p.x, p.y, p.z);
-                slot.screen[n] = ProjectToScreen(view, t.tx, t.tz);
+                slot.screen[n] = ProjectToScreenInQuiet(view, t.tx, t.tz);
                 slot.projected[n] = true;
             }
-            const ScreenPoint* current = &slot.screen[n];
-            if (previous && previous->drawable && current->drawable) {
-                DrawLine(canvas, area, previous->x, previous->y, current->x, current->y,
+            const ScreenPoint& current = slot.screen[n];
+            // Most steps of a trail stay on one pixel, and a line that ends
+            // where it starts has no pixels.
+            if (previous && previous->drawable && current.drawable &&
+                (previous->x != current.x || previous->y != current.y)) {
+                DrawLine(canvas, area, previous->x, previous->y, current.x, current.y,
                          kTrailColour);
             }
-            previous = current;
+            previous = &current;
         }
     }
 }

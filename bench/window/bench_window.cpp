@@ -4,22 +4,26 @@
 // listing on, rewrites all its cells. Both step on every usable core, as the
 // program does, and are timed by the wall clock. After the usual output a table
 // gives the window's rate as a share of the engine's, and the rate with the live
-// plots open (PE, listing off) as a share of the rate without them.
-// Plots/Refresh times one redraw of the plot window alone, the cost behind
-// that share.
+// plots open (PE, listing off) as a share of the rate without them, and the
+// same with the live centre-of-mass fields and the time label shown. The Draw
+// benchmarks time the world drawing alone onto the window's image, with slot
+// numbers or trails on or off, and Plots/Refresh one redraw of the plot window.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/window/bench_window --benchmark_repetitions=3
 #include <benchmark/benchmark.h>
 
 #include <QAction>
 #include <QCheckBox>
+#include <QImage>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/bench_worlds.h"
 #include "bench/best_times.h"
@@ -29,9 +33,14 @@
 #include "documents/world_file.h"
 #include "documents/world_record.h"
 #include "ui/application.h"
+#include "ui/fonts.h"
+#include "ui/image_canvas.h"
 #include "ui/mainform.h"
 #include "ui/plotwindow.h"
 #include "ui/program_state.h"
+#include "view/drawing.h"
+#include "view/projection.h"
+#include "view/trails.h"
 
 namespace {
 
@@ -48,11 +57,16 @@ void BM_Engine(benchmark::State& state, ForceLaw law) {
     korvelan::bench::TimeSteps(state, FullWorld(), {law, false, false});
 }
 
+// What a window benchmark adds to the start state: nothing, the plot window
+// open, or the live centre-of-mass fields ("StopReset" unchecked) and the
+// time label shown.
+enum class Extra { None, Plots, Fields };
+
 // The program as the user starts it, on a start file naming the full world,
-// with the law chosen and Blockade off, and the plot window open when asked.
-// Each benchmark iteration is one pass of the run loop, event processing
-// (the plots' redrawing among it) included.
-void BM_Window(benchmark::State& state, ForceLaw law, bool listing, bool plots) {
+// with the law chosen and Blockade off, and the extra asked for. Each
+// benchmark iteration is one pass of the run loop, event processing (the
+// plots' redrawing among it) included.
+void BM_Window(benchmark::State& state, ForceLaw law, bool listing, Extra extra) {
     QTemporaryDir folder;
     ::setenv("XDG_STATE_HOME", folder.filePath("state").toUtf8().constData(), 1);
     const std::string worldFile = folder.filePath("full.gwo").toStdString();
@@ -74,7 +88,11 @@ void BM_Window(benchmark::State& state, ForceLaw law, bool listing, bool plots) 
     radio->setChecked(true);
     form.Blockade->setChecked(false);
     form.ShowList->setChecked(listing);
-    if (plots) {
+    if (extra == Extra::Fields) {
+        form.StopCm->setChecked(false);
+        form.LTimeDblClick();
+    }
+    if (extra == Extra::Plots) {
         form.Plots1->trigger();
         if (!QTest::qWaitForWindowExposed(form.PlotWindow())) {
             state.SkipWithError("the plot window was not shown");
@@ -116,6 +134,39 @@ void BM_PlotsRefresh(benchmark::State& state) {
     }
 }
 
+// The world drawing of a pass alone, onto an image of the window's view area
+// at its start size, with the window's font: the full world as the next 64
+// steps leave it (stepped beforehand), the Cm mark live, the trails full.
+void BM_Draw(benchmark::State& state, bool numbers, bool trails) {
+    std::vector<World> passes(64, FullWorld());
+    for (std::size_t i = 1; i < passes.size(); ++i) {
+        passes[i] = passes[i - 1];
+        korvelan::Step(passes[i], {ForceLaw::PE, false, false});
+    }
+    const korvelan::ViewArea area{596, 195};
+    QImage image(area.width, area.panelTop, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    korvelan::ImageCanvas canvas(image, korvelan::SansFont(11));
+    korvelan::ViewState view;
+    korvelan::UpdateCentre(view, area.width, area.panelTop);
+    view.NumbersOn = numbers;
+    const auto shown = std::make_unique<korvelan::Trails>();
+    if (trails) view.TrailsShown = shown.get();
+    std::size_t pass = 0;
+    // Trails at their full length, and the first drawing (which loads the
+    // font) done, as in a window that has been running for a while.
+    for (int i = 0; trails && i < korvelan::kTrailLength; ++i) {
+        shown->Record(passes[pass++ % passes.size()]);
+    }
+    korvelan::DrawWorld(passes[0], view, canvas, area, false);
+    for (auto _ : state) {
+        const World& world = passes[pass++ % passes.size()];
+        if (trails) shown->Record(world);
+        korvelan::DrawWorld(world, view, canvas, area, false);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
 // Collects the wall-clock time of the fastest repetition of every benchmark
 // and prints the window's rate as a share of the engine's at the end.
 class RatioReporter : public korvelan::bench::BestTimesReporter {
@@ -141,6 +192,13 @@ public:
                 "open/closed rate %.0f%%\n",
                 closed, open, 100 * closed / open);
         }
+        const double fields = BestReal("Window/PE/nolist/fields");
+        if (closed != 0 && fields != 0) {
+            std::printf(
+                "PE, listing off: %.0f us a pass with the Cm fields and the time shown: "
+                "shown/not shown rate %.0f%%\n",
+                fields, 100 * closed / fields);
+        }
     }
 };
 
@@ -156,15 +214,27 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMicrosecond)
             ->UseRealTime();
         benchmark::RegisterBenchmark(("Window/" + name + "/nolist").c_str(), BM_Window, law, false,
-                                     false)
+                                     Extra::None)
             ->Unit(benchmark::kMicrosecond)
             ->UseRealTime();
         benchmark::RegisterBenchmark(("Window/" + name + "/listing").c_str(), BM_Window, law, true,
-                                     false)
+                                     Extra::None)
             ->Unit(benchmark::kMicrosecond)
             ->UseRealTime();
     }
-    benchmark::RegisterBenchmark("Window/PE/nolist/plots", BM_Window, ForceLaw::PE, false, true)
+    benchmark::RegisterBenchmark("Window/PE/nolist/plots", BM_Window, ForceLaw::PE, false,
+                                 Extra::Plots)
+        ->Unit(benchmark::kMicrosecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("Window/PE/nolist/fields", BM_Window, ForceLaw::PE, false,
+                                 Extra::Fields)
+        ->Unit(benchmark::kMicrosecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("Draw/World", BM_Draw, false, false)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Draw/World/numbers", BM_Draw, true, false)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Draw/World/trails", BM_Draw, false, true)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Plots/Refresh", BM_PlotsRefresh)->Unit(benchmark::kMicrosecond);
     RatioReporter reporter;

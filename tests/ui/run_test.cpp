@@ -14,6 +14,7 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QToolButton>
+#include <map>
 
 #include "core/step.h"
 #include "ui/mainform_widgets.h"
@@ -285,6 +286,42 @@ TEST_F(RunTest, TimeLabelShowsTheCountOnlyWhileSwitchedOn) {
     RunPasses(1);
     EXPECT_EQ(form->LTime->text(), "5");
     EXPECT_EQ(State().world.StepCount, 6);
+}
+
+// Records the text each watched field or label shows when it is painted.
+class PaintedTexts : public QObject {
+public:
+    std::map<QObject*, QString> last;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            if (auto* label = qobject_cast<QLabel*>(watched)) last[watched] = label->text();
+            if (auto* edit = qobject_cast<QLineEdit*>(watched)) last[watched] = edit->text();
+        }
+        return false;
+    }
+};
+
+// Every pass writes the time label and the live centre-of-mass field; during
+// a run the screen takes them with the view, at most once a display frame, so
+// no repaint may be lost: once the run has ended the last texts are painted.
+TEST_F(RunTest, TextsAPassWritesReachTheScreenWhenTheRunEnds) {
+    StartWithWorld(SpreadWorld());
+    form->StopCm->setChecked(false);
+    QTest::mouseDClick(form->LTime, Qt::LeftButton);
+    PaintedTexts painted;
+    form->LTime->installEventFilter(&painted);
+    form->EditVectorCm->installEventFilter(&painted);
+    QString field;
+    RunPasses(300, [&](int pass) {
+        EXPECT_EQ(form->LTime->text(), QString::number(pass));
+        EXPECT_NE(form->EditVectorCm->text(), field);  // the field follows every pass
+        field = form->EditVectorCm->text();
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return painted.last[form->LTime] == "300" && painted.last[form->EditVectorCm] == field;
+    }));
 }
 
 TEST_F(RunTest, ExitWhileStoppedClosesAtOnce) {

@@ -6,6 +6,8 @@
 #include <cfenv>
 #include <cmath>
 #include <limits>
+#include <random>
+#include <vector>
 
 namespace korvelan {
 namespace {
@@ -105,6 +107,50 @@ TEST(RoundToInt32, RoundsHalvesToEvenAndRefusesWhatDoesNotFit) {
         EXPECT_EQ(RoundToInt32(c.value, out), c.fits);
         if (c.fits) {
             EXPECT_EQ(out, c.want);
+        }
+    }
+}
+
+// The rounding the view had before it was made cheaper: nearbyint, then the
+// range test on the rounded value.
+bool RoundedByNearbyint(Extended80 value, std::int32_t& out) {
+    if (!std::isfinite(value)) return false;
+    const Extended80 rounded = std::nearbyint(value);
+    if (rounded < -2147483648.0L || rounded > 2147483647.0L) return false;
+    out = static_cast<std::int32_t>(rounded);
+    return true;
+}
+
+TEST(RoundToInt32, AgreesWithNearbyintAndRaisesNoFault) {
+    std::mt19937_64 random(11);
+    std::uniform_real_distribution<long double> pixels(-4000.0L, 4000.0L), wide(-3e9L, 3e9L);
+    std::vector<Extended80> values;
+    for (int i = 0; i < 20000; ++i) {
+        values.push_back(pixels(random));
+        values.push_back(wide(random));
+        values.push_back(std::floor(pixels(random)) + 0.5L);  // ties
+    }
+    for (Extended80 edge : {2147483647.0L, 2147483648.0L, -2147483648.0L, -2147483649.0L}) {
+        for (Extended80 d : {-0.5L, 0.0L, 0.5L}) {
+            values.push_back(std::nextafter(edge + d, -1e10L));
+            values.push_back(edge + d);
+            values.push_back(std::nextafter(edge + d, 1e10L));
+        }
+    }
+    values.push_back(-0.0L);
+    values.push_back(std::numeric_limits<Extended80>::denorm_min());
+    values.push_back(std::numeric_limits<Extended80>::max());
+    values.push_back(-std::numeric_limits<Extended80>::infinity());
+    values.push_back(std::numeric_limits<Extended80>::quiet_NaN());
+    for (Extended80 value : values) {
+        std::int32_t got = 0, want = 0;
+        std::feclearexcept(FE_ALL_EXCEPT);
+        const bool fits = RoundToInt32(value, got);
+        EXPECT_EQ(std::fetestexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW), 0)
+            << static_cast<double>(value);
+        ASSERT_EQ(fits, RoundedByNearbyint(value, want)) << static_cast<double>(value);
+        if (fits) {
+            ASSERT_EQ(got, want) << static_cast<double>(value);
         }
     }
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "tests/view/recording_canvas.h"
 #include "view/drawing.h"
 #include "view/projection.h"
@@ -88,6 +90,54 @@ TEST(Trails, AreDrawnUnderTheSquaresAndMoveWithTheView) {
     canvas.Reset();
     DrawWorld(world, view, canvas, area, true);
     EXPECT_EQ(canvas.CountOf(kTrailColour), 0);
+}
+
+// The trails give the pixels of a line between every two positions one after
+// the other, whichever of them the drawing leaves out as drawing nothing:
+// gravons creeping by less than a pixel a pass, jumping, leaving the view and
+// the pixel range and coming back, under a turned and zoomed view.
+TEST(Trails, DrawTheLinesBetweenAllTheirPositions) {
+    const ViewArea area{160, 120};
+    ViewState view;
+    UpdateCentre(view, area.width, area.panelTop);
+    view.Scale = 90;
+    ComputeMatrix(view, 0.3L, -0.2L, 1.1L);
+    Trails trails;
+    World world;
+    std::mt19937_64 random(3);
+    std::uniform_real_distribution<long double> start(-1.5L, 1.5L), creep(-0.004L, 0.004L);
+    for (GravonIndex k = 1; k <= 6; ++k) {
+        world.Present[k] = 1;
+        world.ShownX[k] = start(random);
+        world.ShownZ[k] = start(random);
+    }
+    for (int pass = 0; pass < kTrailLength + 50; ++pass) {
+        for (GravonIndex k = 1; k <= 6; ++k) {
+            world.ShownX[k] += creep(random);
+            world.ShownY[k] += creep(random);
+            world.ShownZ[k] += creep(random);
+        }
+        if (pass % 97 == 0) world.ShownX[2] += 0.7L;                // a jump
+        world.ShownZ[3] = pass % 150 < 20 ? 1e12L : start(random);  // off the pixel range
+        world.ShownX[4] += 0.01L;                                   // out of the view
+        trails.Record(world);
+    }
+
+    RecordingCanvas drawn(area.width, area.panelTop), lines(area.width, area.panelTop);
+    trails.Draw(world, view, drawn, area);
+    for (GravonIndex k = 1; k <= 6; ++k) {
+        for (int i = 1; i < trails.Length(k); ++i) {
+            const Point3 a = trails.At(k, i - 1), b = trails.At(k, i);
+            const Turned ta = TurnPoint(view, a.x, a.y, a.z), tb = TurnPoint(view, b.x, b.y, b.z);
+            const ScreenPoint pa = ProjectToScreen(view, ta.tx, ta.tz);
+            const ScreenPoint pb = ProjectToScreen(view, tb.tx, tb.tz);
+            if (pa.drawable && pb.drawable) {
+                DrawLine(lines, area, pa.x, pa.y, pb.x, pb.y, kTrailColour);
+            }
+        }
+    }
+    EXPECT_EQ(drawn.Pixels(), lines.Pixels());
+    EXPECT_GT(drawn.CountOf(kTrailColour), 200);
 }
 
 }  // namespace
