@@ -78,7 +78,7 @@ void TMainForm::Saveas1Click() {
 
 void TMainForm::SaveWorldTo(const QString& name) {
     const std::optional<IOError> startFileFailure =
-        SaveWorldAs(CurrentSession(), name.toStdString());
+        SaveWorldAs(CurrentSession(), FileNameBytes(name));
     FName->setText(name);
     if (startFileFailure) throw *startFileFailure;
 }
@@ -148,7 +148,7 @@ void TMainForm::Daons1Click() {
         CurrentDialogs().information(this, "The start File not found.");
         return;
     }
-    FName->setText(QString::fromStdString(State().names.DocumentName));
+    FName->setText(FileNameFromBytes(State().names.DocumentName));
     if (start.failure) throw *start.failure;
     if (start.outcome == StartWorld::Outcome::Loaded) ShowDt();
     // A built figure too is shown at once rather than at the next repaint.
@@ -170,7 +170,7 @@ void TMainForm::New1Click() {
     state.world.ImageMode = false;
     Go->setEnabled(true);
     Null00->setEnabled(true);
-    FName->setText(QString::fromStdString(state.names.DocumentName));
+    FName->setText(FileNameFromBytes(state.names.DocumentName));
     state.world.StepCount = 0;
     LTime->setText("0");
     DrawWorld();
