@@ -44,14 +44,7 @@ void TMainForm::OpenFile(const QString& name) {
         // otherwise replace a typed change unasked. Saved under the old name.
         if (focusWidget() == Comment) CommentExit();
         const Opened opened = OpenWorld(CurrentSession(), FileNameBytes(name));
-        WorldReplaced();
-        Go->setEnabled(true);
-        Null00->setEnabled(true);
-        FName->setText(name);
-        LTime->setText("0");
-        DrawWorld();
-        FillListing();
-        ShowDt();
+        ShowNewDocument(name);
         ShowCommentary(opened.commentary);
         // The world is open; a commentary it could not load is told last.
         if (opened.refusal) throw *opened.refusal;
@@ -165,13 +158,17 @@ void TMainForm::New1Click() {
         if (State().world.Dt != dtBefore) ShowDt();
         return;
     }
-    WorldReplaced();
     ProgramState& state = State();
     state.world.ImageMode = false;
+    state.world.StepCount = 0;
+    ShowNewDocument(FileNameFromBytes(state.names.DocumentName));
+}
+
+void TMainForm::ShowNewDocument(const QString& name) {
+    WorldReplaced();
     Go->setEnabled(true);
     Null00->setEnabled(true);
-    FName->setText(FileNameFromBytes(state.names.DocumentName));
-    state.world.StepCount = 0;
+    FName->setText(name);
     LTime->setText("0");
     DrawWorld();
     FillListing();
