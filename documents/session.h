@@ -1,8 +1,10 @@
 // The document operations: opening and saving worlds together with the
 // document names, the start file and the record buffer.
 //
-// An operation that throws has changed nothing (world, names, start file,
-// record buffer). One that returns may carry a failure of a step that the work
+// An operation that throws has changed nothing (world, names, start file)
+// beyond what it says it takes first (the editor's dt); a failed write may
+// leave the record buffer holding the world it packed, which the next write
+// packs again. One that returns may carry a failure of a step that the work
 // the user asked for does not depend on (the start file's write, a commentary
 // that is refused): the caller shows the new state and then reports it.
 #pragma once

@@ -221,11 +221,14 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
     return options;
 }
 
-// Rows of the CSV file; the first write error is kept and reported at the end.
+// The --csv file's columns: one row per present gravon.
+constexpr const char* kTrajectoryCsvHeader = "step,slot,A,B,X,Y,Z,V,U,W";
+
+// Rows of a CSV file; the first write error is kept and reported at the end.
 class CsvWriter {
 public:
     // Throws IOError.
-    void open(const std::string& name, const char* header = "step,slot,A,B,X,Y,Z,V,U,W") {
+    void open(const std::string& name, const char* header) {
         name_ = name == "-" ? "standard output" : name;
         if (name == "-") {
             file_ = stdout;
@@ -247,16 +250,16 @@ public:
     }
     void rows(const World& world, std::int32_t step) {
         if (file_ == nullptr) return;
+        std::string row;
         for (GravonIndex k = 1; k <= GravonCount; ++k) {
             if (world.Present[k] == 0) continue;
-            std::fprintf(file_, "%d,%d", step, k);
+            row = std::to_string(step) + ',' + std::to_string(k);
             for (const SlotArray* array :
                  {&world.A, &world.B, &world.X, &world.Y, &world.Z, &world.V, &world.U, &world.W}) {
-                std::fprintf(file_, ",%.21Lg", (*array)[k]);
+                (row += ',') += FormatExact((*array)[k]);
             }
-            std::fputc('\n', file_);
+            line(row);
         }
-        NoteError();
     }
     // A write failed (a closed pipe, a full disk): the run has no reason to go on.
     bool failed() const { return error_ != 0; }
@@ -366,7 +369,7 @@ int Run(const Options& options) {
         const std::string& name;
         const char* header;
     } writers[] = {
-        {csv, options.csv, "step,slot,A,B,X,Y,Z,V,U,W"},
+        {csv, options.csv, kTrajectoryCsvHeader},
         {diagnostics, options.diagnostics, kDiagnosticsCsvHeader},
     };
     for (const auto& w : writers) {

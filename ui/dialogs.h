@@ -14,12 +14,12 @@ class Dialogs {
 public:
     virtual ~Dialogs() = default;
     // Empty result: the user cancelled. defaultSuffix is appended to a name typed
-    // without extension.
+    // without extension. The save dialogs ask before replacing an existing file.
     virtual QString openFileName(QWidget* parent, const QString& filter,
                                  const QString& defaultSuffix);
     virtual QString saveFileName(QWidget* parent, const QString& filter,
                                  const QString& defaultSuffix);
-    // A save dialog for a file that is not a world: it asks before replacing one.
+    // The save dialog for a file that is not a world (an image, a table).
     virtual QString exportFileName(QWidget* parent, const QString& filter,
                                    const QString& defaultSuffix);
     // One line of text, `text` proposed; nullopt: the user cancelled.

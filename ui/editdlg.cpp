@@ -18,6 +18,7 @@
 #include "ui/application.h"
 #include "ui/control_table.h"
 #include "ui/dialogs.h"
+#include "ui/file_names.h"
 #include "ui/fonts.h"
 #include "ui/mainform_widgets.h"
 #include "ui/numeric_key_filter.h"
@@ -181,7 +182,7 @@ void TEditDlg::SetCurrentRow(int row) {
 }
 
 void TEditDlg::FormPaint() {
-    EditFileName->setText(QString::fromStdString(State().names.DocumentName));
+    EditFileName->setText(FileNameFromBytes(State().names.DocumentName));
     ShowGravon(CurrentRow());
     EditDT->setText(NumberText(State().world.Dt));
     FillEditorGrid();
@@ -247,7 +248,7 @@ void TEditDlg::OKBtnClick() {
         const QString name = AskSaveName();
         if (!name.isEmpty()) {
             const std::optional<IOError> startFileFailure =
-                SaveEditedWorld(CurrentSession(), name.toStdString(), Parse(EditDT));
+                SaveEditedWorld(CurrentSession(), FileNameBytes(name), Parse(EditDT));
             if (startFileFailure) throw *startFileFailure;
         }
     } catch (...) {
@@ -261,7 +262,7 @@ void TEditDlg::SaveasClick() {
     const QString name = AskSaveName();
     if (name.isEmpty()) return;
     EditFileName->setText(name);
-    SaveWorldCopy(CurrentSession(), name.toStdString(), Parse(EditDT));
+    SaveWorldCopy(CurrentSession(), FileNameBytes(name), Parse(EditDT));
 }
 
 void TEditDlg::showEvent(QShowEvent* event) {

@@ -6,6 +6,7 @@
 
 #include "core/failure.h"
 #include "documents/file_io.h"
+#include "ui/file_names.h"
 
 namespace korvelan {
 
@@ -14,11 +15,11 @@ void WritePngFile(const QString& name, const QImage& image) {
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     if (image.isNull() || !image.save(&buffer, "PNG")) throw Failure("No image to export");
-    WriteWholeFile(name.toStdString(), png.constData(), static_cast<std::size_t>(png.size()));
+    WriteWholeFile(FileNameBytes(name), png.constData(), static_cast<std::size_t>(png.size()));
 }
 
 void WriteExportFile(const QString& name, const std::string& bytes) {
-    WriteWholeFile(name.toStdString(), bytes.data(), bytes.size());
+    WriteWholeFile(FileNameBytes(name), bytes.data(), bytes.size());
 }
 
 }  // namespace korvelan

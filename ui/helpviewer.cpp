@@ -27,14 +27,6 @@ QString g_applicationHelpFile;
 
 }  // namespace
 
-QStringList HelpSearchFolders() {
-    return DataFolders();
-}
-
-QString FindHelpFile(const QString& name, const QStringList& folders) {
-    return FindDataFile(name, folders);
-}
-
 QString MissingHelpText(const QString& name, const QStringList& folders) {
     QString text = QStringLiteral("The help file %1 was not found.\n\nFolders searched:").arg(name);
     for (const QString& folder : folders) text += QStringLiteral("\n    ") + folder;
@@ -197,7 +189,7 @@ void THelpViewer::ShowTitle() {
 
 void THelpViewer::ShowContents(const QString& name, const QStringList& folders) {
     QTextBrowser* browser = BrowserFor(name);
-    const QString path = FindHelpFile(name, folders);
+    const QString path = FindDataFile(name, folders);
     if (path.isEmpty()) {
         browser->setSource(QUrl());
         browser->clearHistory();
@@ -219,7 +211,7 @@ void ShowHelpFile(QWidget* parent, const QString& name) {
     // One help window for the program; a later request replaces its file.
     static QPointer<THelpViewer> viewer;
     if (!viewer) viewer = new THelpViewer(parent);
-    viewer->ShowContents(name, HelpSearchFolders());
+    viewer->ShowContents(name, DataFolders());
     viewer->show();
     viewer->raise();
     viewer->activateWindow();

@@ -12,14 +12,6 @@ class QTextBrowser;
 
 namespace korvelan {
 
-// The folders a help file is looked for in: the program's data folders
-// (DataFolders), so an installed program finds its own help wherever it was put.
-QStringList HelpSearchFolders();
-
-// The full path of the first readable file of that name in the folders; empty
-// when there is none.
-QString FindHelpFile(const QString& name, const QStringList& folders);
-
 // The text shown when no folder holds the file.
 QString MissingHelpText(const QString& name, const QStringList& folders);
 
@@ -58,7 +50,9 @@ private:
 };
 
 // Opens (or brings forward) the help window on the contents page of the named
-// file, searched in HelpSearchFolders(). The real help seam calls this.
+// file, searched in the program's data folders (DataFolders), so that an
+// installed program finds its own help wherever it was put. The real help seam
+// calls this.
 void ShowHelpFile(QWidget* parent, const QString& name);
 
 }  // namespace korvelan

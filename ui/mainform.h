@@ -277,6 +277,9 @@ private:
     void ShowCommentary(const std::optional<std::string>& bytes);
     // Save As and the velocity reset's save, after their dialog.
     void SaveWorldTo(const QString& name);
+    // After Open and New's OK: the world, in world mode at pass 0, shown as
+    // the document `name` from a fresh start of its trails and plots.
+    void ShowNewDocument(const QString& name);
 
     void ShowStoppedLook();
     void ShowRunningLook();

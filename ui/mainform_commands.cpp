@@ -44,14 +44,7 @@ void TMainForm::OpenFile(const QString& name) {
         // otherwise replace a typed change unasked. Saved under the old name.
         if (focusWidget() == Comment) CommentExit();
         const Opened opened = OpenWorld(CurrentSession(), FileNameBytes(name));
-        WorldReplaced();
-        Go->setEnabled(true);
-        Null00->setEnabled(true);
-        FName->setText(name);
-        LTime->setText("0");
-        DrawWorld();
-        FillListing();
-        ShowDt();
+        ShowNewDocument(name);
         ShowCommentary(opened.commentary);
         // The world is open; a commentary it could not load is told last.
         if (opened.refusal) throw *opened.refusal;
@@ -78,7 +71,7 @@ void TMainForm::Saveas1Click() {
 
 void TMainForm::SaveWorldTo(const QString& name) {
     const std::optional<IOError> startFileFailure =
-        SaveWorldAs(CurrentSession(), name.toStdString());
+        SaveWorldAs(CurrentSession(), FileNameBytes(name));
     FName->setText(name);
     if (startFileFailure) throw *startFileFailure;
 }
@@ -148,7 +141,7 @@ void TMainForm::Daons1Click() {
         CurrentDialogs().information(this, "The start File not found.");
         return;
     }
-    FName->setText(QString::fromStdString(State().names.DocumentName));
+    FName->setText(FileNameFromBytes(State().names.DocumentName));
     if (start.failure) throw *start.failure;
     if (start.outcome == StartWorld::Outcome::Loaded) ShowDt();
     // A built figure too is shown at once rather than at the next repaint.
@@ -165,13 +158,17 @@ void TMainForm::New1Click() {
         if (State().world.Dt != dtBefore) ShowDt();
         return;
     }
-    WorldReplaced();
     ProgramState& state = State();
     state.world.ImageMode = false;
+    state.world.StepCount = 0;
+    ShowNewDocument(FileNameFromBytes(state.names.DocumentName));
+}
+
+void TMainForm::ShowNewDocument(const QString& name) {
+    WorldReplaced();
     Go->setEnabled(true);
     Null00->setEnabled(true);
-    FName->setText(QString::fromStdString(state.names.DocumentName));
-    state.world.StepCount = 0;
+    FName->setText(name);
     LTime->setText("0");
     DrawWorld();
     FillListing();

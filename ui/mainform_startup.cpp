@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "documents/session.h"
+#include "ui/file_names.h"
 #include "ui/mainform.h"
 #include "ui/program_state.h"
 #include "view/projection.h"
@@ -28,7 +29,7 @@ void TMainForm::FormCreate() {
         Go->setEnabled(true);
         FName->setText(start.outcome == StartWorld::Outcome::WorldNotOpened
                            ? QStringLiteral("The easy square")
-                           : QString::fromStdString(state.names.DocumentName));
+                           : FileNameFromBytes(state.names.DocumentName));
     }
     // A world file that opened but was too short ends start-up here.
     if (start.failure) throw *start.failure;

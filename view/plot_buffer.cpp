@@ -88,8 +88,16 @@ PlotAxis::PlotAxis(Extended80 low, Extended80 high, int maxTicks, bool whole) {
     maxTicks = std::max(2, maxTicks);
     if (low == high) {
         const Extended80 room = whole || low == 0 ? 1 : std::fabs(low) / 10;
-        low -= room;
-        high += room;
+        // Near the end of the range the room goes all on the other side:
+        // an infinite end would leave no tick to count.
+        if (!std::isfinite(high + room)) {
+            low -= 2 * room;
+        } else if (!std::isfinite(low - room)) {
+            high += 2 * room;
+        } else {
+            low -= room;
+            high += room;
+        }
     }
     // The first round step at least 1/(maxTicks - 1) of the range.
     const int intervals = maxTicks - 1;

@@ -40,7 +40,6 @@ public:
     void Clear();
     // Every bucket's lowest and highest point, in pass order.
     std::vector<PlotPoint> Points() const;
-    bool Empty() const { return buckets_.empty(); }
 
 private:
     struct Bucket {

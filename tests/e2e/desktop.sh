@@ -23,6 +23,8 @@ for tool in Xvfb xdotool import convert compare; do
     fi
 done
 program=$(realpath "$1") build=$(realpath "$2") entry=$(realpath "$3") world=$(realpath "$4")
+# shellcheck source-path=SCRIPTDIR source=x_server.sh
+source "$(dirname "$0")/x_server.sh"
 
 run=$(mktemp -d "${TMPDIR:-/tmp}/korvelan-desktop.XXXXXX")
 mkdir -p "$run/shots" "$run/runtime" "$run/empty" "$run/nowhere"
@@ -60,13 +62,7 @@ wait_for() {
 
 # --- The X server: it stays up while programs come and go -------------------------
 
-Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -dpi 96 -nolisten tcp -s 0 \
-    3>"$run/display" 2>"$run/xvfb.log" &
-xvfb_pid=$!
-has_display() { [[ $(cat "$run/display" 2>/dev/null) == *[0-9]* ]]; }
-wait_for 15 has_display || fail "Xvfb gave no display number: $(cat "$run/xvfb.log")"
-export DISPLAY=:$(tr -dc '0-9' <"$run/display")
-wait_for 15 xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb on $DISPLAY does not answer"
+start_x_server "$run" -noreset
 
 # --- Starting and reading the program ----------------------------------------------
 

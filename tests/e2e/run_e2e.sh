@@ -12,6 +12,8 @@
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source-path=SCRIPTDIR source=x_server.sh
+source "$here/x_server.sh"
 program=${1:-$here/../../build/app/korvelan}
 
 for tool in Xvfb xdotool import convert awk; do
@@ -65,24 +67,7 @@ step() { echo "== $* ($(($(now_ms) - t0)) ms)"; }
 
 # --- The X server ------------------------------------------------------------
 
-# Xvfb picks a free display itself and writes its number to descriptor 3.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp -s 0 \
-    3>"$run/display" 2>"$run/xvfb.log" &
-xvfb_pid=$!
-deadline=$(($(now_ms) + 15000))
-until [[ $(cat "$run/display" 2>/dev/null) == *[0-9]* ]]; do
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$run/xvfb.log")"
-    (($(now_ms) < deadline)) || fail "Xvfb gave no display number within 15 s"
-    sleep 0.1
-done
-display=$(tr -dc '0-9' <"$run/display")
-export DISPLAY=:$display
-# The number comes as the server starts listening; wait until it answers too.
-until xdotool getdisplaygeometry >/dev/null 2>&1; do
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb ended: $(cat "$run/xvfb.log")"
-    (($(now_ms) < deadline)) || fail "Xvfb on $DISPLAY does not answer within 15 s"
-    sleep 0.1
-done
+start_x_server "$run"
 
 # --- Screenshots as colour maps --------------------------------------------------
 

@@ -14,6 +14,7 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 
+#include "ui/data_files.h"
 #include "ui/helpviewer.h"
 #include "ui/icon.h"
 #include "ui_fixture.h"
@@ -84,10 +85,10 @@ void FollowFirstLink(QTextBrowser* browser) {
 }
 
 TEST_F(ViewerTest, FindsTheFileInTheFirstFolderThatHasIt) {
-    EXPECT_EQ(FindHelpFile("KVLHlppl.hlp", Folders()),
+    EXPECT_EQ(FindDataFile("KVLHlppl.hlp", Folders()),
               QDir(holder_.path()).absoluteFilePath("KVLHlppl.hlp"));
-    EXPECT_TRUE(FindHelpFile("KVLHlpru.hlp", Folders()).isEmpty());
-    EXPECT_TRUE(FindHelpFile("KVLHlppl.hlp", {empty_.path()}).isEmpty());
+    EXPECT_TRUE(FindDataFile("KVLHlpru.hlp", Folders()).isEmpty());
+    EXPECT_TRUE(FindDataFile("KVLHlppl.hlp", {empty_.path()}).isEmpty());
 }
 
 TEST_F(ViewerTest, ShowsTheFileAsHtml) {

@@ -49,7 +49,7 @@ public:
     // Names the file dialogs return, first to last; none left means Cancel.
     std::deque<QString> openAnswers;
     std::deque<QString> saveAnswers;
-    // Names the export dialogs (which ask before replacing) return.
+    // Names the export dialogs (images, tables) return.
     std::deque<QString> exportAnswers;
     // Texts typed into the one-line questions; none left means Cancel.
     std::deque<QString> textAnswers;

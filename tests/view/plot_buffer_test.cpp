@@ -156,6 +156,22 @@ const AxisCase kAxisCases[] = {
      "\xC3\x97 1e-4940"},
     {"ConstantCount", 7, 7, 6, true, {"6", "7", "8"}, ""},
     {"ConstantZero", 0, 0, 6, false, {"-1.0", "-0.5", "0.0", "0.5", "1.0"}, ""},
+    // A tenth more would be beyond the largest Extended80: the room goes below
+    // (above for the negative one) instead.
+    {"ConstantNearTheLargest",
+     std::numeric_limits<Extended80>::max() * 0.95L,
+     std::numeric_limits<Extended80>::max() * 0.95L,
+     6,
+     false,
+     {},
+     "\xC3\x97 1e4932"},
+    {"ConstantNearTheLowest",
+     -std::numeric_limits<Extended80>::max() * 0.95L,
+     -std::numeric_limits<Extended80>::max() * 0.95L,
+     6,
+     false,
+     {},
+     "\xC3\x97 1e4932"},
     // Zero is "0.0", never "-0.0".
     {"AcrossZero", -0.25L, 0.33L, 7, false, {"-0.4", "-0.2", "0.0", "0.2", "0.4"}, ""},
     {"TwoTicks", 0.3L, 0.7L, 2, false, {"0", "1"}, ""},
