@@ -32,6 +32,7 @@
 #include "ui/mainform_lab.h"
 #include "ui/mainform_widgets.h"
 #include "ui/numeric_key_filter.h"
+#include "ui/program_state.h"
 
 namespace korvelan {
 
@@ -353,6 +354,13 @@ void TMainForm::ConnectHandlers() {
     connect(About1, &QAction::triggered, this, on(&TMainForm::About1Click));
 
     connect(Go, &QPushButton::clicked, this, on(&TMainForm::GoClick));
+    // A press on Go that ends off the button clicks nothing: the text Go was
+    // to take is taken once the release has been handled.
+    connect(Go, &QPushButton::released, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            if (EditDT->isModified() && !EditDT->hasFocus()) TakeDtText();
+        });
+    });
     connect(CalculateCm, &QPushButton::clicked, this, on(&TMainForm::CalculateCmClick));
     connect(ResetCm, &QPushButton::clicked, this, on(&TMainForm::ResetCmClick));
     connect(Null00, &QToolButton::clicked, this, on(&TMainForm::Null00Click));
@@ -450,6 +458,11 @@ bool TMainForm::IsMenuShortcut(const QKeyEvent& key) const {
     return false;
 }
 
+void TMainForm::TakeDtText() {
+    Guarded([this] { EditDTExit(); });
+    AfterHandler();
+}
+
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ShortcutOverride &&
         IsMenuShortcut(*static_cast<QKeyEvent*>(event))) {
@@ -467,12 +480,12 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
             reason != Qt::MenuBarFocusReason) {
             if (watched == EditDT) {
-                // Pressing Go leaves the field too; Go takes the text itself, so
-                // that a bad one keeps the run from starting.
-                if (QApplication::focusWidget() != Go) {
-                    Guarded([this] { EditDTExit(); });
-                    AfterHandler();
-                }
+                // A mouse press on a stopped Go leaves the field too; Go takes the
+                // text itself, so that a bad one keeps the run from starting. Any
+                // other way out (Tab to Go, Stop) takes it here.
+                const bool goTakesIt = QApplication::focusWidget() == Go &&
+                                       reason == Qt::MouseFocusReason && State().world.Stopped;
+                if (!goTakesIt) TakeDtText();
             } else if (watched == Comment) {
                 Guarded([this] { CommentExit(); });
                 AfterHandler();

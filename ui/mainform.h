@@ -307,6 +307,8 @@ private:
     // at once at full speed or when the run was stopped.
     void WaitForNextPass();
     void AfterHandler();
+    // The dt field's text taken as leaving the field takes it, its message shown.
+    void TakeDtText();
     // The key is the shortcut of one of the window's enabled menu commands.
     bool IsMenuShortcut(const class QKeyEvent& key) const;
 

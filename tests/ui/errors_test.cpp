@@ -146,6 +146,36 @@ TEST_F(ErrorsTest, GoTakesATypedDtFirst) {
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('|').toStdString();
 }
 
+// Whatever takes the focus from the field to Go, the typed dt is taken: Tab,
+// a press on Go that is released off it (no click, no run), and Stop.
+TEST_F(ErrorsTest, EveryWayFromTheDtFieldToGoTakesItsNumber) {
+    StartWithOneMovingGravon(0.5L);
+    TypeDt("2");
+    form->Go->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(State().world.Dt, 2.0L);
+
+    TypeDt("3");
+    QTest::mousePress(form->Go, Qt::LeftButton);
+    QTest::mouseMove(form->Go, QPoint(-20, -20));
+    QTest::mouseRelease(form->Go, Qt::LeftButton, {}, QPoint(-20, -20));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(State().world.Dt, 3.0L);
+    EXPECT_TRUE(State().world.Stopped);
+
+    int passes = 0;
+    form->onPassDone = [&] {
+        if (++passes == 1) {
+            TypeDt("4");
+            ClickLater(form->Go);  // Stop
+        }
+    };
+    QTest::mouseClick(form->Go, Qt::LeftButton);
+    form->onPassDone = nullptr;
+    EXPECT_TRUE(State().world.Stopped);
+    EXPECT_EQ(State().world.Dt, 4.0L);
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('|').toStdString();
+}
+
 TEST_F(ErrorsTest, GoWithABadDtShowsTheMessageAndDoesNotRun) {
     StartWithOneMovingGravon(0.5L);
     const std::function<void()> presses[] = {
