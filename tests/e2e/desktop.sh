@@ -62,7 +62,7 @@ wait_for() {
 
 # --- The X server: it stays up while programs come and go -------------------------
 
-start_x_server "$run" -noreset
+start_x_server "$run"
 
 # --- Starting and reading the program ----------------------------------------------
 

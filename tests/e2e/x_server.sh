@@ -2,7 +2,7 @@
 # The end-to-end tests' own X server, for the scripts that source this file;
 # they define fail (report and exit) before calling it.
 #
-#   start_x_server FOLDER [XVFB OPTION]...
+#   start_x_server FOLDER [XVFB OPTION]...   (the server is started with -noreset)
 #
 # Starts Xvfb on a display it picks itself (its number comes through
 # descriptor 3 into FOLDER/display, the server's messages go to
@@ -11,7 +11,10 @@
 start_x_server() {
     local folder=$1 deadline
     shift
-    Xvfb -displayfd 3 "$@" -screen 0 1024x768x24 -dpi 96 -nolisten tcp -s 0 \
+    # -noreset: without it the server resets when its last client leaves, and
+    # the answer check below is such a client, so the program's own connection
+    # could meet a server in the middle of its reset.
+    Xvfb -displayfd 3 -noreset "$@" -screen 0 1024x768x24 -dpi 96 -nolisten tcp -s 0 \
         3>"$folder/display" 2>"$folder/xvfb.log" &
     xvfb_pid=$!
     deadline=$((SECONDS + 15))
