@@ -260,13 +260,18 @@ void TPlotWindow::RefreshChart(int quantity) {
         // The pass axis leaves room for the passes to come when they outgrow
         // it; fitted to passes already made, it takes just them.
         const Extended80 first = points.front().pass, last = points.back().pass;
+        // A new size only changes the ticks: the span stays, so that charts
+        // whose labels differ in width still show the same passes.
         const bool left = !c.xFit.Holds(first, last);
         if (resized || left) {
             const bool growing = left && c.passesFitted;
+            const bool kept = !left && c.passesFitted && c.passEnd >= last;
             c.passesFitted = true;
-            const Extended80 end = first == last ? first + 1
-                                   : growing     ? first + 1.5L * (last - first)
-                                                 : last;
+            c.passEnd = first == last ? first + 1
+                        : growing     ? first + 1.5L * (last - first)
+                        : kept        ? c.passEnd
+                                      : last;
+            const Extended80 end = c.passEnd;
             const PlotAxis fit =
                 FitToLength(first, end, true, area.width(), false, c.x->labelsFont());
             if (!(fit == c.xFit)) ShowAxis(c.x, c.xFit = fit, "pass");

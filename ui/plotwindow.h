@@ -65,6 +65,7 @@ private:
         PlotAxis xFit, yFit;
         QSizeF fittedArea;
         bool passesFitted = false;  // the pass axis was fitted to this curve's passes
+        Extended80 passEnd = 0;     // and the last pass it was asked to reach
         bool refitQueued = false;
     };
     void BuildMenu();

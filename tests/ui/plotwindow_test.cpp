@@ -187,6 +187,28 @@ TEST_F(PlotWindowTest, AxesFollowTheData) {
     EXPECT_GE(window.AxisX(kMomentum)->max(), 1000);
 }
 
+// Pass by pass, as a run fills them, every chart shows the same passes,
+// though its value labels change width and so its plot area.
+TEST_F(PlotWindowTest, EveryChartShowsTheSamePassesAsTheRunGoesOn) {
+    Show(760, 720);
+    for (int pass = 0; pass <= 3; ++pass) {
+        World world;
+        PlaceGravon(world, 1, 1, 1, 0.2L + 0.01L * pass * pass, 0, 0, 0.1L * pass);
+        PlaceGravon(world, 2, 1, 1, -0.2L, 0, 0);
+        plots.Sample(world, pass);
+        for (int i = 0; i < 3; ++i) {
+            window.Refresh();
+            QTest::qWait(10);
+        }
+    }
+    for (int q = 0; q < kPlotQuantityCount; ++q) {
+        SCOPED_TRACE(kPlotQuantities[q].caption);
+        EXPECT_EQ(window.AxisX(q)->min(), window.AxisX(kPresent)->min());
+        EXPECT_EQ(window.AxisX(q)->max(), window.AxisX(kPresent)->max());
+        EXPECT_GE(window.AxisX(q)->max(), 3);
+    }
+}
+
 // No tick label is cut short or crowds its neighbours, at the usual size and in
 // a small window, which scrolls a column of charts of a readable size.
 TEST_F(PlotWindowTest, LabelsStayWholeAtTheUsualSizeAndSmall) {
