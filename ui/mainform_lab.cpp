@@ -203,7 +203,11 @@ void TMainForm::Revert1Click() {
 void TMainForm::Plots1Click() {
     // The world as it stands is the plots' first point.
     if (!State().world.ImageMode) SampleIfNew(State().world.StepCount);
-    if (!lab_->plotWindow) lab_->plotWindow = new TPlotWindow(lab_->plots, this);
+    if (!lab_->plotWindow) {
+        lab_->plotWindow = new TPlotWindow(lab_->plots, this);
+        // Stepping while watching the curves needs no trip back to the main window.
+        lab_->plotWindow->addActions({SinglePass1, RunPasses1});
+    }
     lab_->plotWindow->show();
     lab_->plotWindow->raise();
     lab_->plotWindow->activateWindow();

@@ -359,6 +359,22 @@ TEST_F(LabTest, PlotsFollowTheRunAndSaveAsCsvAndPng) {
     EXPECT_GT(png.width(), 100);
 }
 
+// Stepping while watching the curves: F10 and F9 reach the main window's Run
+// commands from the plot window too.
+TEST_F(LabTest, ThePlotWindowTakesTheRunShortcuts) {
+    StartOnMoving();
+    TPlotWindow* plots = OpenPlots();
+    ASSERT_NE(plots, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == plots; }));
+    QTest::keyClick(plots->windowHandle(), Qt::Key_F10);
+    EXPECT_EQ(State().world.StepCount, 1);
+    dialogs.textAnswers = {"3"};
+    QTest::keyClick(plots->windowHandle(), Qt::Key_F9);  // returns when the passes are made
+    EXPECT_EQ(State().world.StepCount, 4);
+    ExpectStopped();
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('|').toStdString();
+}
+
 // Overflowing velocities: the plots show what they can, the run goes on.
 TEST_F(LabTest, DiagnosticsOfABrokenWorldStopNothing) {
     World world;
