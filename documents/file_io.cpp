@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -22,10 +23,14 @@ namespace korvelan {
 namespace {
 
 std::function<int()> g_interruptNextWrite;
+// A temporary file this old belongs to no save still in progress.
+constexpr std::time_t kLeftoverAgeSeconds = 60;
 bool g_useUnnamedTemporary = true;
 
-// 0, or the errno of the failing write.
-int WriteSome(int fd, const unsigned char* bytes, std::size_t size) {
+}  // namespace
+
+int WriteFully(int fd, const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
     while (size > 0) {
         const ssize_t n = ::write(fd, bytes, size);
         if (n < 0) {
@@ -39,16 +44,18 @@ int WriteSome(int fd, const unsigned char* bytes, std::size_t size) {
     return 0;
 }
 
+namespace {
+
 int WriteAll(int fd, const unsigned char* bytes, std::size_t size) {
     if (g_interruptNextWrite) {
         const std::function<int()> hook = std::exchange(g_interruptNextWrite, nullptr);
         const std::size_t half = size / 2;
-        if (const int err = WriteSome(fd, bytes, half); err != 0) return err;
+        if (const int err = WriteFully(fd, bytes, half); err != 0) return err;
         if (const int err = hook(); err != 0) return err;
         bytes += half;
         size -= half;
     }
-    return WriteSome(fd, bytes, size);
+    return WriteFully(fd, bytes, size);
 }
 
 // Once a file is known to be what it should be, it is read and written as
@@ -56,6 +63,12 @@ int WriteAll(int fd, const unsigned char* bytes, std::size_t size) {
 void ClearNonBlocking(int fd) {
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+}
+
+// Two writes mix their bytes in one file; writes to a device such as /dev/null
+// do not meet in a file.
+bool SameWrittenFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && !S_ISCHR(a.st_mode);
 }
 
 // Kinds of file a write may go to: regular files, and devices such as /dev/null.
@@ -179,6 +192,65 @@ void WriteToDevice(const std::string& name, const void* bytes, std::size_t size)
     if (err != 0) throw IOErrorFromErrno(err, name);
 }
 
+// A descriptor of this process open for writing on the file `st` describes,
+// duplicated, or -1. A pipe or a socket cannot be opened again by name (a
+// socket) or only at the risk of waiting (a fifo); the one the caller handed
+// over (standard output, a /dev/fd name) is written as it is.
+int DuplicateOwnWriter(const struct stat& st) {
+    const long most = std::min(::sysconf(_SC_OPEN_MAX), 4096L);
+    for (int fd = 0; fd < most; ++fd) {
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags < 0) continue;
+        const int access = flags & O_ACCMODE;
+        if (access != O_WRONLY && access != O_RDWR) continue;
+        struct stat own;
+        if (::fstat(fd, &own) != 0) continue;
+        if (own.st_dev == st.st_dev && own.st_ino == st.st_ino) {
+            return ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        }
+    }
+    return -1;
+}
+
+// Pipes, sockets and terminals are written where they are: there is nothing
+// to replace, and a reader is waiting for the bytes.
+bool StreamKind(mode_t mode) {
+    return S_ISFIFO(mode) || S_ISSOCK(mode) || S_ISCHR(mode);
+}
+
+// Whether `entry` is a temporary file name that WriteWholeFile made for
+// `target`: "." + the first 200 bytes of its name + "." + 8 hex digits + "~".
+bool IsOwnTemporaryName(const std::string& entry, const std::string& target) {
+    const std::string stem = "." + BaseOf(target).substr(0, 200) + ".";
+    if (entry.size() != stem.size() + 9 || entry.compare(0, stem.size(), stem) != 0) return false;
+    if (entry.back() != '~') return false;
+    return std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(stem.size()), entry.end() - 1,
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// A kill between naming a temporary file and renaming it leaves the file
+// behind. Once the target is saved again, those of its own name that are old
+// enough to belong to no save still in progress are removed; nothing else is.
+void RemoveLeftoverTemporaries(const std::string& target) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::directory_iterator entries(FolderOf(target), error);
+    if (error) return;
+    const std::time_t now = std::time(nullptr);
+    for (const fs::directory_entry& entry : entries) {
+        const std::string name = entry.path().filename().string();
+        if (!IsOwnTemporaryName(name, target)) continue;
+        struct stat st;
+        const std::string path = entry.path().string();
+        // Only our own regular files; never a link, a folder, or another user's file.
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+            continue;
+        }
+        if (now - st.st_mtime < kLeftoverAgeSeconds) continue;
+        ::unlink(path.c_str());
+    }
+}
+
 // Makes the rename durable; a failure here loses nothing already written.
 void SyncFolderOf(const std::string& target) {
     FileDescriptor folder(::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -289,6 +361,16 @@ void CreateFolders(const std::string& folder) {
 void WriteWholeFile(const std::string& name, const void* bytes, std::size_t size) {
     if (name.empty()) throw IOError(kErrInvalidFilename);
 
+    // The name may lead to an open pipe or socket of ours (/dev/stdout, /dev/fd/N),
+    // which no link followed by name reaches.
+    if (struct stat direct; ::stat(name.c_str(), &direct) == 0 && StreamKind(direct.st_mode)) {
+        if (FileDescriptor own(DuplicateOwnWriter(direct)); own.is_open()) {
+            const int err = WriteAll(own.get(), static_cast<const unsigned char*>(bytes), size);
+            if (err != 0) throw IOErrorFromErrno(err, name);
+            return;
+        }
+    }
+
     std::string target;
     if (!FollowLinks(name, target)) throw IOErrorFromErrno(errno, name);
     struct stat old {};
@@ -313,7 +395,10 @@ void WriteWholeFile(const std::string& name, const void* bytes, std::size_t size
             throw IOErrorFromErrno(err, target);
         }
         const int err = LinkOver(fd.get(), target);
-        if (err == 0) return SyncFolderOf(target);
+        if (err == 0) {
+            SyncFolderOf(target);
+            return RemoveLeftoverTemporaries(target);
+        }
         // Without /proc the unnamed file cannot be named: write a named one instead.
         if (err != ENOENT) throw IOErrorFromErrno(err, target);
     } else if (errno != EOPNOTSUPP) {
@@ -331,11 +416,15 @@ void WriteWholeFile(const std::string& name, const void* bytes, std::size_t size
         throw IOErrorFromErrno(err, target);
     }
     SyncFolderOf(target);
+    RemoveLeftoverTemporaries(target);
 }
 
 FileDescriptor OpenForStreaming(const std::string& name) {
     if (name.empty()) throw IOError(kErrInvalidFilename);
     struct stat st;
+    if (::stat(name.c_str(), &st) == 0 && StreamKind(st.st_mode)) {
+        if (FileDescriptor own(DuplicateOwnWriter(st)); own.is_open()) return own;
+    }
     if (::stat(name.c_str(), &st) == 0 && !WritableKind(st.st_mode)) {
         throw IOError(kErrAccessDenied);
     }
@@ -351,14 +440,14 @@ FileDescriptor OpenForStreaming(const std::string& name) {
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
+    // The kernel follows the links, also those of /proc/self/fd that lead to a
+    // pipe or to a file no longer there.
+    struct stat statA, statB;
+    const bool existsA = ::stat(a.c_str(), &statA) == 0;
+    const bool existsB = ::stat(b.c_str(), &statB) == 0;
+    if (existsA || existsB) return existsA && existsB && SameWrittenFile(statA, statB);
     std::string targetA, targetB;
     if (!FollowLinks(a, targetA) || !FollowLinks(b, targetB)) return a == b;
-    struct stat statA, statB;
-    const bool existsA = ::stat(targetA.c_str(), &statA) == 0;
-    const bool existsB = ::stat(targetB.c_str(), &statB) == 0;
-    if (existsA || existsB) {
-        return existsA && existsB && statA.st_dev == statB.st_dev && statA.st_ino == statB.st_ino;
-    }
     // Neither is there yet: the same folder (resolved as far as it exists) and name.
     namespace fs = std::filesystem;
     std::error_code ignored;
@@ -368,6 +457,12 @@ bool SameFile(const std::string& a, const std::string& b) {
         return resolved.empty() ? absolute.lexically_normal() : resolved;
     };
     return where(targetA) == where(targetB);
+}
+
+bool SameFileAsDescriptor(int fd, const std::string& name) {
+    struct stat open, named;
+    if (::fstat(fd, &open) != 0 || ::stat(name.c_str(), &named) != 0) return false;
+    return SameWrittenFile(open, named);
 }
 
 }  // namespace korvelan

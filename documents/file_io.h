@@ -46,13 +46,20 @@ ReadableFile OpenForReading(const std::string& name);
 // it is false there are more than `limit` bytes, and `bytes` holds the first `limit`.
 int ReadAtMost(int fd, std::size_t limit, std::string& bytes, bool& whole);
 
+// Writes all `size` bytes to `fd`, going on after a signal interrupts the
+// write, so a signal never cuts a row in two. 0, or the errno of the failure.
+int WriteFully(int fd, const void* bytes, std::size_t size);
+
 // Makes `bytes` the whole content of the file `name`. A regular file (or a new
 // one) is written to an unnamed temporary file in the same folder (a named one
 // where the file system has none), flushed to disk and renamed over the
 // target, so a failed write, a kill or a crash leaves the old file whole. The
 // target keeps its permissions; a new file gets 0666 less the umask. Symbolic
 // links are followed, also to a file that does not exist yet. A character
-// device (/dev/null, /dev/full) is written in place. Refused with "File access
+// device (/dev/null, /dev/full) is written in place, and so is a pipe, a
+// socket or a terminal this process holds open for writing (/dev/stdout,
+// /dev/fd/N). After a save, temporary files of the target's own name left by
+// a killed save and older than a minute are removed. Refused with "File access
 // denied": a target the user may not write, a folder, a fifo, a socket, a
 // block device, and a file in a folder that takes no new files (writing it in
 // place could leave it truncated). Throws IOError.
@@ -60,13 +67,20 @@ void WriteWholeFile(const std::string& name, const void* bytes, std::size_t size
 
 // Opens `name` for output written as it grows (the runner's CSV): a regular
 // file is created (0666 less the umask) or truncated, a character device is
-// opened as it is. Never waits; a folder, a fifo, a socket or a block device
-// is refused with "File access denied". Throws IOError.
+// opened as it is, and a pipe, a socket or a terminal this process holds open
+// for writing is written through that descriptor. Never waits; a folder, any
+// other fifo or socket, or a block device is refused with "File access
+// denied". Throws IOError.
 FileDescriptor OpenForStreaming(const std::string& name);
 
 // Whether two names lead to the same file, also one that does not exist yet:
 // symbolic links are followed as a write follows them, hard links compare equal.
+// Names of an open descriptor (/proc/self/fd/N) compare by the file it is open
+// on. A character device is never the same file: writes to it do not mix in a file.
 bool SameFile(const std::string& a, const std::string& b);
+
+// Whether `name` leads to the file `fd` is open on, by the same rules.
+bool SameFileAsDescriptor(int fd, const std::string& name);
 
 // The folder part of a file name ("." for a bare name).
 std::string FolderOf(const std::string& name);

@@ -69,7 +69,8 @@ constexpr const char* kUsage =
     "ends the run too. OUT.gwo is written in every case.\n"
     "\n"
     "IN.gwo must be a regular file; OUT.gwo and FILE may also be a device such as\n"
-    "/dev/null. A fifo is refused: the runner never waits for one.\n"
+    "/dev/null, or a pipe or terminal the caller opened (/dev/stdout, /dev/fd/N),\n"
+    "written in place. Any other fifo is refused: the runner never waits for one.\n"
     "\n"
     "Exit status: 0 success; 1 an output (OUT.gwo, the CSV or the listing) could\n"
     "not be written, which wins over 3 and 128+N; 2 bad usage or an input that\n"
@@ -123,6 +124,15 @@ std::vector<std::pair<std::string, const std::string*>> OutputOptions(const Opti
     };
 }
 
+// Whether two names lead to one file; "-" is standard output, compared by the
+// file it is open on (a caller may open it on IN).
+bool SameTarget(const std::string& a, const std::string& b) {
+    if (a == "-" && b == "-") return true;
+    if (a == "-") return SameFileAsDescriptor(STDOUT_FILENO, b);
+    if (b == "-") return SameFileAsDescriptor(STDOUT_FILENO, a);
+    return SameFile(a, b);
+}
+
 // An output option naming IN or OUT would write its text over a world, and
 // two naming one file would mix their texts: refused before anything is written.
 void CheckOutputsApart(const Options& options) {
@@ -131,11 +141,19 @@ void CheckOutputsApart(const Options& options) {
     for (const auto& [option, name] : OutputOptions(options)) {
         if (name->empty()) continue;
         for (const auto& [other, otherName] : taken) {
-            if (SameFile(*name, *otherName)) {
+            if (SameTarget(*name, *otherName)) {
                 throw UsageError{"'" + option + "' names the same file as " + other};
             }
         }
         taken.emplace_back("'" + option + "'", name);
+    }
+    // The listing follows the CSV texts on standard output, but must not land in a world.
+    if (options.listing) {
+        for (const auto& [world, name] : {std::pair{"IN", &options.in}, {"OUT", &options.out}}) {
+            if (!name->empty() && SameTarget("-", *name)) {
+                throw UsageError{"'--listing' writes to the same file as " + std::string(world)};
+            }
+        }
     }
 }
 
@@ -203,6 +221,11 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
         } else if (arg == "--threads") {
             const std::string text = needValue();
             options.threads = CountOfAtLeast(text, 1);
+            // A count is typed as digits; " 2" or "+3" is more likely a slip.
+            if (!std::all_of(text.begin(), text.end(),
+                             [](char c) { return c >= '0' && c <= '9'; })) {
+                throw UsageError{"'" + text + "' is not a valid integer value"};
+            }
             if (*options.threads > kMostThreads) {
                 throw UsageError{"'" + text + "' must be at most " + std::to_string(kMostThreads)};
             }
@@ -225,31 +248,28 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
 constexpr const char* kTrajectoryCsvHeader = "step,slot,A,B,X,Y,Z,V,U,W";
 
 // Rows of a CSV file; the first write error is kept and reported at the end.
+// Only whole rows are handed to the file, and a write a signal interrupts goes
+// on, so an interrupted run leaves every row of its passes whole.
 class CsvWriter {
 public:
     // Throws IOError.
     void open(const std::string& name, const char* header) {
         name_ = name == "-" ? "standard output" : name;
         if (name == "-") {
-            file_ = stdout;
+            fd_ = STDOUT_FILENO;
         } else {
-            FileDescriptor fd = OpenForStreaming(name);
-            file_ = ::fdopen(fd.get(), "w");
-            if (file_ == nullptr) throw IOErrorFromErrno(errno);
-            fd.release();
+            owned_ = OpenForStreaming(name);
+            fd_ = owned_.get();
         }
-        std::fputs(header, file_);
-        std::fputc('\n', file_);
-        NoteError();
+        line(header);
     }
     void line(const std::string& text) {
-        if (file_ == nullptr) return;
-        std::fputs(text.c_str(), file_);
-        std::fputc('\n', file_);
-        NoteError();
+        if (fd_ < 0) return;
+        (buffer_ += text) += '\n';
+        if (buffer_.size() >= kFlushAt) flush();
     }
     void rows(const World& world, std::int32_t step) {
-        if (file_ == nullptr) return;
+        if (fd_ < 0) return;
         std::string row;
         for (GravonIndex k = 1; k <= GravonCount; ++k) {
             if (world.Present[k] == 0) continue;
@@ -265,21 +285,28 @@ public:
     bool failed() const { return error_ != 0; }
     // 0, or the errno of the first failed write.
     int close() {
-        if (file_ == nullptr) return 0;
-        const int rc = file_ == stdout ? std::fflush(file_) : std::fclose(file_);
-        if (rc != 0 && error_ == 0) error_ = errno;
-        file_ = nullptr;
+        if (fd_ < 0) return 0;
+        flush();
+        if (owned_.is_open()) {
+            if (const int err = owned_.close(); err != 0 && error_ == 0) error_ = err;
+        }
+        fd_ = -1;
         return error_;
     }
     const std::string& name() const { return name_; }
 
 private:
-    // Right after the writes, while errno still tells why they failed.
-    void NoteError() {
-        if (error_ == 0 && std::ferror(file_) != 0) error_ = errno != 0 ? errno : EIO;
+    static constexpr std::size_t kFlushAt = 65536;
+
+    void flush() {
+        if (error_ == 0 && !buffer_.empty())
+            error_ = WriteFully(fd_, buffer_.data(), buffer_.size());
+        buffer_.clear();
     }
 
-    std::FILE* file_ = nullptr;
+    FileDescriptor owned_;
+    int fd_ = -1;
+    std::string buffer_;
     std::string name_;
     int error_ = 0;
 };
@@ -328,9 +355,9 @@ void CatchSignals() {
     struct sigaction action {};
     action.sa_handler = Interrupt;
     sigemptyset(&action.sa_mask);
-    // Without SA_RESTART a call that waits (a write to a pipe nobody reads)
-    // returns at the signal instead of going on waiting; SA_RESETHAND lets a
-    // second signal end the program at once.
+    // Interrupted writes are taken up again, so the rows of the passes made
+    // reach a slow reader whole; SA_RESETHAND lets a second signal end the
+    // program at once, also while a write waits for a reader that never reads.
     action.sa_flags = SA_RESETHAND;
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
     // A closed pipe is a failed write to report, not the end of the program.
@@ -437,14 +464,14 @@ int Run(const Options& options) {
         }
     }
     if (options.listing) {
+        std::string text;
         for (const auto& row : ListingCells(world, options.velocities)) {
             for (std::size_t column = 0; column < row.size(); ++column) {
-                std::fputs(row[column].c_str(), stdout);
-                std::fputc(column + 1 < row.size() ? '\t' : '\n', stdout);
+                (text += row[column]) += column + 1 < row.size() ? '\t' : '\n';
             }
         }
-        if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-            Report(std::string("standard output: ") + IOErrorFromErrno(errno).what());
+        if (const int err = WriteFully(STDOUT_FILENO, text.data(), text.size()); err != 0) {
+            Report(std::string("standard output: ") + IOErrorFromErrno(err).what());
             status = kExitOutputFailed;
         }
     }

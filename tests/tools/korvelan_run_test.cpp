@@ -2,15 +2,20 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <vector>
 
@@ -514,6 +519,154 @@ TEST_F(RunnerTest, ADanglingLinkAsOutCreatesItsFile) {
     EXPECT_EQ(LoadWorld(Path("made.gwo")).X[1], 3);
 }
 
+// Standard output takes part in the same-file rule by the file it is open on,
+// however it is named: refused before anything is read or written.
+TEST_F(RunnerTest, StandardOutputIsCheckedLikeANamedOutput) {
+    const std::string in = WriteWorld("in.gwo", Mover());
+    const std::string world = ReadBytes(in);
+    WriteWorld("out.gwo", World());
+    const std::string oldOut = ReadBytes(Path("out.gwo"));
+    const std::string sameAsCsv = "korvelan-run: '--diagnostics' names the same file as '--csv'\n";
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        std::string stdoutOn;  // the file standard output is opened on (read and write)
+        std::string err;
+    } cases[] = {
+        {"- and /dev/stdout",
+         {"--csv", "-", "--diagnostics", "/dev/stdout", in},
+         Path("stdout.txt"),
+         sameAsCsv},
+        {"- and /proc/self/fd/1",
+         {"--csv", "-", "--diagnostics", "/proc/self/fd/1", in},
+         Path("stdout.txt"),
+         sameAsCsv},
+        {"/dev/fd/1 and -",
+         {"--csv", "/dev/fd/1", "--diagnostics", "-", in},
+         Path("stdout.txt"),
+         sameAsCsv},
+        {"- on IN", {"--csv", "-", in}, in, "korvelan-run: '--csv' names the same file as IN\n"},
+        {"- on OUT",
+         {"--diagnostics", "-", in, Path("out.gwo")},
+         Path("out.gwo"),
+         "korvelan-run: '--diagnostics' names the same file as OUT\n"},
+        {"the listing on IN",
+         {"--listing", in},
+         in,
+         "korvelan-run: '--listing' writes to the same file as IN\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(Path("stdout.txt"), "");
+        const int fd = ::open(c.stdoutOn.c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        const Outcome outcome = Finish(Start(c.args, fd));
+        ::close(fd);
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(outcome.err, c.err + "Try 'korvelan-run --help' for more information.\n");
+        EXPECT_EQ(ReadBytes(in), world);
+        EXPECT_EQ(ReadBytes(Path("out.gwo")), oldOut);
+        EXPECT_EQ(ReadBytes(Path("stdout.txt")), "");
+    }
+    // Devices take no harm from two writers: /dev/null may be named by all.
+    const Outcome devices =
+        Run({"--csv", "/dev/null", "--diagnostics=/dev/null", "--steps", "3", in, "/dev/null"});
+    EXPECT_EQ(devices.status, 0) << devices.err;
+    EXPECT_EQ(devices.err, "");
+}
+
+// A pipe or a socket the caller opened is written in place, whatever its name.
+TEST_F(RunnerTest, APipeOrASocketAsAnOutputIsWrittenInPlace) {
+    const std::string in = WriteWorld("in.gwo", Mover());
+    ASSERT_EQ(Run({"--steps", "3", in, Path("expected.gwo")}).status, 0);
+    const std::string expected = ReadBytes(Path("expected.gwo"));
+    ASSERT_EQ(Run({"--steps", "3", "--csv", Path("expected.csv"), in}).status, 0);
+    const std::string expectedCsv = ReadBytes(Path("expected.csv"));
+    const struct {
+        const char* what;
+        bool socket;
+        std::vector<std::string> args;
+        std::string bytes;
+    } cases[] = {
+        {"OUT on a pipe", false, {"--steps", "3", in, "/dev/stdout"}, expected},
+        {"OUT on a socket", true, {"--steps", "3", in, "/proc/self/fd/1"}, expected},
+        {"--csv on a pipe", false, {"--steps", "3", "--csv", "/dev/fd/1", in}, expectedCsv},
+        {"--csv on a socket", true, {"--steps", "3", "--csv", "/dev/stdout", in}, expectedCsv},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int fds[2];
+        ASSERT_EQ(c.socket ? ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds)
+                           : ::pipe2(fds, O_CLOEXEC),
+                  0);
+        const pid_t pid = Start(c.args, fds[1]);
+        ::close(fds[1]);
+        std::string got;
+        char chunk[4096];
+        for (ssize_t n; (n = ::read(fds[0], chunk, sizeof chunk)) > 0;) got.append(chunk, n);
+        ::close(fds[0]);
+        const Outcome outcome = Finish(pid);
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_TRUE(got == c.bytes) << got.size() << " bytes";
+    }
+}
+
+// The state of a process, as the kernel lists it ('S' while it waits).
+char ProcessState(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
+    const auto close = stat.rfind(')');
+    return close == std::string::npos || close + 2 >= stat.size() ? '?' : stat[close + 2];
+}
+
+// A signal while the runner waits for a slow reader: the wait goes on, the
+// run ends after its pass, and every row of every pass made arrives whole.
+TEST_F(RunnerTest, ASignalWhileAReaderIsSlowLeavesEveryRowWhole) {
+    const std::string in = WriteWorld("in.gwo", Mover());
+    int fds[2];
+    ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    const pid_t pid = Start({"--steps", "2000000000", "--csv", "-", in, Path("out.gwo")}, fds[1]);
+    ::close(fds[1]);
+    // Nothing is read until the pipe is full and the runner waits in its write.
+    const int capacity = ::fcntl(fds[0], F_GETPIPE_SZ);
+    for (int wait = 0; wait < 1000; ++wait) {
+        int queued = 0;
+        ::ioctl(fds[0], FIONREAD, &queued);
+        if (queued >= capacity && ProcessState(pid) == 'S') break;
+        ::usleep(10000);
+    }
+    ASSERT_EQ(::kill(pid, SIGINT), 0);
+    std::string csv;
+    char chunk[1024];
+    for (ssize_t n; (n = ::read(fds[0], chunk, sizeof chunk)) > 0;) {
+        csv.append(chunk, n);
+        ::usleep(100);  // the slow reader
+    }
+    ::close(fds[0]);
+    const Outcome outcome = Finish(pid);
+    EXPECT_EQ(outcome.status, 130) << outcome.err;
+    long passes = -1;
+    ASSERT_EQ(std::sscanf(outcome.err.c_str(), "korvelan-run: interrupted after pass %ld", &passes),
+              1)
+        << outcome.err;
+    // The header, then a whole row for each of the passes 0 to `passes`.
+    std::istringstream lines(csv);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line, "step,slot,A,B,X,Y,Z,V,U,W");
+    long rows = 0;
+    while (std::getline(lines, line)) {
+        ASSERT_EQ(std::count(line.begin(), line.end(), ','), 9) << "row " << rows << ": " << line;
+        const std::string start = std::to_string(rows) + ",1,";
+        ASSERT_EQ(line.substr(0, start.size()), start) << "row " << rows;
+        ++rows;
+    }
+    EXPECT_EQ(rows, passes + 1);
+    EXPECT_FALSE(csv.empty() || csv.back() != '\n');
+    EXPECT_EQ(LoadWorld(Path("out.gwo")).X[1], passes);
+}
+
 // All 48 slots, each gravon with a B of its own, so that the step is worth
 // spreading over threads.
 World FullWorld() {
@@ -573,6 +726,7 @@ TEST_F(RunnerTest, ThreadsChangeNoByte) {
     }
 }
 
+// Only plain digits: " 2" and "+3" are slips, not counts.
 TEST_F(RunnerTest, ThreadCountsOutsideOneTo1024AreUsageErrors) {
     const std::string in = WriteWorld("in.gwo", MovingWorld());
     const struct {
@@ -585,6 +739,9 @@ TEST_F(RunnerTest, ThreadCountsOutsideOneTo1024AreUsageErrors) {
         {"", "korvelan-run: '' is not a valid integer value\n"},
         {"1025", "korvelan-run: '1025' must be at most 1024\n"},
         {"99999999999", "korvelan-run: '99999999999' is not a valid integer value\n"},
+        {" 2", "korvelan-run: ' 2' is not a valid integer value\n"},
+        {"2 ", "korvelan-run: '2 ' is not a valid integer value\n"},
+        {"+3", "korvelan-run: '+3' is not a valid integer value\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.count);
