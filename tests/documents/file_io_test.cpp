@@ -3,12 +3,15 @@
 #include "documents/file_io.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 
@@ -129,6 +132,89 @@ TEST_F(WriteWholeFileTest, AKillDuringAWriteLeavesTheOldFileWhole) {
             EXPECT_EQ(EntriesIn(FolderOf(target)), c.entries);
         }
     }
+}
+
+// A kill between naming the temporary file and renaming it leaves the file
+// behind. The next save of the same file removes such leftovers once they are
+// a minute old, and nothing that merely looks like one.
+TEST_F(WriteWholeFileTest, ASaveRemovesOldLeftoversOfItsOwnNameOnly) {
+    const auto age = [](const std::string& path, int seconds) {
+        const timespec then[2] = {{::time(nullptr) - seconds, 0}, {::time(nullptr) - seconds, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), then, AT_SYMLINK_NOFOLLOW), 0);
+    };
+    for (const Writer& writer : kWriters) {
+        for (const bool unnamed : {true, false}) {
+            SCOPED_TRACE(std::string(writer.what) + (unnamed ? ", unnamed" : ", named"));
+            const std::string where = Path(std::string(writer.what) + std::to_string(unnamed));
+            ASSERT_TRUE(std::filesystem::create_directory(where));
+            const std::string target = TargetOf(writer, where);
+            const std::string folder = FolderOf(target);
+            const std::string base = std::filesystem::path(target).filename().string();
+            WriteBytes(target, "old bytes");
+            WriteBytes(Path("elsewhere"), "kept");
+            const struct {
+                std::string name;
+                int seconds;  // its age
+                bool removed;
+            } entries[] = {
+                {"." + base + ".0123abcd~", 120, true},
+                {"." + base + ".ffffffff~", 61, true},
+                {"." + base + ".89abcdef~", 10, false},  // a save may still be under way
+                {"." + base + ".0123ABCD~", 120, false},
+                {"." + base + ".0123abc~", 120, false},
+                {"." + base + ".0123abcde~", 120, false},
+                {"." + base + ".0123abcg~", 120, false},
+                {"." + base + ".0123abcd", 120, false},
+                {base + ".0123abcd~", 120, false},
+                {".other.0123abcd~", 120, false},
+                {"." + base + "x.0123abcd~", 120, false},
+                {"." + base + ".4567abcd~.gwo", 120, false},
+            };
+            for (const auto& e : entries) {
+                WriteBytes(folder + "/" + e.name, "leftover");
+                age(folder + "/" + e.name, e.seconds);
+            }
+            // A link or a folder of the same pattern is no file of ours.
+            const std::string link = folder + "/." + base + ".aaaaaaaa~";
+            std::filesystem::create_symlink(Path("elsewhere"), link);
+            age(link, 120);
+            const std::string sub = folder + "/." + base + ".bbbbbbbb~";
+            std::filesystem::create_directory(sub);
+            age(sub, 120);
+
+            EXPECT_EQ(InChild([&] {
+                          UseUnnamedTemporaryForTesting(unnamed);
+                          writer.write(target);
+                          return std::string("written");
+                      }),
+                      "written");
+            for (const auto& e : entries) {
+                EXPECT_EQ(std::filesystem::exists(folder + "/" + e.name), !e.removed) << e.name;
+            }
+            EXPECT_TRUE(std::filesystem::is_symlink(link));
+            EXPECT_TRUE(std::filesystem::is_directory(sub));
+            EXPECT_EQ(ReadBytes(Path("elsewhere")), "kept");
+            EXPECT_NE(ReadBytes(target), "old bytes");
+        }
+    }
+}
+
+// A failed save removes nothing: leftovers go only once the target is whole again.
+TEST_F(WriteWholeFileTest, AFailedSaveKeepsTheLeftovers) {
+    const std::string target = Path("world.gwo");
+    WriteBytes(target, "old bytes");
+    const std::string leftover = Path(".world.gwo.0123abcd~");
+    WriteBytes(leftover, "leftover");
+    const timespec then[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, leftover.c_str(), then, 0), 0);
+    EXPECT_EQ(InChild([&] {
+                  FailNextWriteForTesting(ENOSPC);
+                  WriteWorldFile(target, RecordOf('n'));
+                  return std::string("written");
+              }),
+              "exception: Disk full");
+    EXPECT_TRUE(std::filesystem::exists(leftover));
+    EXPECT_EQ(ReadBytes(target), "old bytes");
 }
 
 TEST_F(WriteWholeFileTest, WritesOnlyFilesAndDevices) {
