@@ -2,8 +2,8 @@
 // files, kills in the middle of a write, links that lead elsewhere.
 #include "documents/file_io.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
