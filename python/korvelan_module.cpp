@@ -34,34 +34,41 @@ constexpr std::size_t kNumpyLongDoubleBytes = sizeof(long double);
 
 // ---------------------------------------------------------------- failures
 
-// The program's file texts, in the OSError subclass a Python user expects for
-// the two that have one; errno is the system's number where it is the same
-// failure, else None, since the program's codes are not errno values.
+// The program's file texts, as strerror, in the OSError subclass a Python user
+// expects for the two that have one. Where the failure is a system one (a file
+// not found, access denied, too many files, a full disk) errno and filename are
+// set as Python's own file functions set them; the program's other codes are no
+// errno values, and str() is then the text alone.
 [[noreturn]] void RaiseFileError(const IOError& error, const std::string& name) {
     PyObject* type = PyExc_OSError;
-    py::object number = py::none();
+    int number = 0;
     switch (error.code()) {
         case kErrFileNotFound:
             type = PyExc_FileNotFoundError;
-            number = py::int_(ENOENT);
+            number = ENOENT;
             break;
         case kErrAccessDenied:
             type = PyExc_PermissionError;
-            number = py::int_(EACCES);
+            number = EACCES;
             break;
         case kErrTooManyOpenFiles:
-            number = py::int_(EMFILE);
+            number = EMFILE;
             break;
         case kErrDiskFull:
-            number = py::int_(ENOSPC);
+            number = ENOSPC;
             break;
         default:
             break;
     }
-    py::object exception = py::reinterpret_borrow<py::object>(type)(error.what());
-    exception.attr("errno") = number;
-    exception.attr("strerror") = error.what();
-    exception.attr("filename") = py::bytes(name).attr("decode")("utf-8", "surrogateescape");
+    const py::object cls = py::reinterpret_borrow<py::object>(type);
+    py::object exception;
+    if (number != 0) {
+        exception = cls(number, error.what(),
+                        py::bytes(name).attr("decode")("utf-8", "surrogateescape"));
+    } else {
+        exception = cls(error.what());
+        exception.attr("strerror") = error.what();
+    }
     PyErr_SetObject(type, exception.ptr());
     throw py::error_already_set();
 }
