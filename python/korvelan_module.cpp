@@ -63,8 +63,8 @@ constexpr std::size_t kNumpyLongDoubleBytes = sizeof(long double);
     const py::object cls = py::reinterpret_borrow<py::object>(type);
     py::object exception;
     if (number != 0) {
-        exception = cls(number, error.what(),
-                        py::bytes(name).attr("decode")("utf-8", "surrogateescape"));
+        exception =
+            cls(number, error.what(), py::bytes(name).attr("decode")("utf-8", "surrogateescape"));
     } else {
         exception = cls(error.what());
         exception.attr("strerror") = error.what();
