@@ -1,0 +1,74 @@
+#include "python/world_object.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "core/failure.h"
+#include "core/worker_team.h"
+#include "documents/session.h"
+
+namespace korvelan {
+
+namespace {
+
+// The engine's step still works in one workspace for the whole process: until
+// each engine has its own, runs in different threads take turns.
+std::mutex g_sharedWorkspace;
+
+}  // namespace
+
+WorldObject::WorldObject() : engine_(std::make_unique<StepEngine>(StepSettings{}, UsableCores())) {}
+
+WorldObject::WorldObject(const WorldObject& other)
+    : world_(other.world_),
+      record_(other.record_),
+      engine_(std::make_unique<StepEngine>(other.Settings(), other.Threads())),
+      passes_(other.passes_) {}
+
+WorldObject WorldObject::Open(const std::string& name) {
+    WorldObject object;
+    DocumentNames names;
+    ReadWorld(Session{object.world_, names, object.record_}, name);
+    return object;
+}
+
+void WorldObject::Save(const std::string& name) {
+    DocumentNames names;
+    WriteWorld(Session{world_, names, record_}, name);
+}
+
+void WorldObject::ValuesChanged() {
+    for (GravonIndex k = 1; k <= GravonCount; ++k) {
+        if (world_.Present[k] != 0) SyncCopies(world_, k);
+    }
+}
+
+void WorldObject::SetThreads(int threads) {
+    engine_->SetThreads(std::clamp(threads, 1, UsableCores()));
+}
+
+WorldObject::RunOutcome WorldObject::Run(std::int64_t n, const std::function<bool()>& keepGoing) {
+    RunOutcome outcome;
+    // The pass keeps a 32-bit count in StepCount, which no file stores; it
+    // wraps there, while passes_ goes on counting.
+    auto count = static_cast<std::int32_t>(static_cast<std::uint32_t>(passes_));
+    try {
+        while (outcome.done < n) {
+            if (outcome.done > 0 && !keepGoing()) {
+                outcome.stopped = true;
+                break;
+            }
+            {
+                const std::lock_guard<std::mutex> lock(g_sharedWorkspace);
+                engine_->Pass(world_, false, count);
+            }
+            ++outcome.done;
+            ++passes_;
+        }
+    } catch (const ArithmeticFault& fault) {
+        outcome.fault = fault.what();
+    }
+    return outcome;
+}
+
+}  // namespace korvelan
