@@ -115,7 +115,7 @@ def main():
 
         print(f"full world, 48 gravons, {args.passes} passes, one thread, "
               f"fastest of {args.repeats}")
-        print("law  runner/pass  run(n)/pass  runner rate / module rate")
+        print("law  runner/pass  run(n)/pass  runner time / module time")
         for law in ("E", "PE", "PES"):
             start_up, runner, module = [], [], []
             for _ in range(args.repeats):
