@@ -24,8 +24,9 @@ void ReferenceStep(World& world, const StepSettings& settings);
 
 // The engine's step: shares work between pairs, and between threads (see
 // SetStepThreads), and is bit-identical to ReferenceStep, including the state
-// it leaves when it throws. Uses one program-wide workspace, so only one step
-// runs at a time.
+// it leaves when it throws. Runs on the window's engine (DefaultEngine in
+// step_engine.h); a program that steps several worlds at once gives each
+// thread a StepEngine of its own.
 void Step(World& world, const StepSettings& settings);
 
 // The least work, in exp and log calls, that a phase of the engine's step must
@@ -39,7 +40,7 @@ inline constexpr int kMinimumThreadShare = 100;
 // 1 (the start) runs it on the calling thread alone and starts no thread. A
 // phase uses only as many threads as each gets minimumShare calls of work (0:
 // always all). The results are the same bits for every count. Call it between
-// steps, from the thread that steps.
+// steps, from the thread that steps. Sets the window's engine.
 void SetStepThreads(int threads, int minimumShare = kMinimumThreadShare);
 
 // Removes annihilating pairs (odd with even, equal A and B, closer than
@@ -54,7 +55,8 @@ struct PassSettings {
 // The world's share of one pass of the run loop: count + 1, Step, live
 // centre-of-mass update, annihilation, StepCount := count. The window's run
 // loop and the headless runner both call this. On a fault it throws and the
-// count, StepCount and the rest of the pass stay undone.
+// count, StepCount and the rest of the pass stay undone. Runs on the window's
+// engine.
 void RunPass(World& world, const PassSettings& settings, std::int32_t& count);
 
 // Velocity reset: V, U, W and their Next copies := 0 for all 48 slots.

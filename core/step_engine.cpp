@@ -1,10 +1,14 @@
 #include "core/step_engine.h"
 
+#include "core/step_kernels.h"
+#include "core/step_phases.h"
+#include "core/step_plan.h"
+#include "core/worker_team.h"
+
 namespace korvelan {
 
-// A first shape of the engine object: it forwards to the program-wide step
-// until the workspace and the team move in here.
-StepEngine::StepEngine(StepSettings settings, int threads) : settings_(settings) {
+StepEngine::StepEngine(StepSettings settings, int threads)
+    : settings_(settings), workspace_(std::make_unique<Workspace>()) {
     SetThreads(threads);
 }
 
@@ -13,20 +17,42 @@ StepEngine::~StepEngine() = default;
 void StepEngine::SetThreads(int threads, int minimumShare) {
     threads_ = threads < 1 ? 1 : threads;
     minimumShare_ = minimumShare;
+    if (threads_ == 1) {
+        team_.reset();
+    } else if (team_ == nullptr || team_->Threads() != threads_) {
+        team_.reset();
+        team_ = std::make_unique<WorkerTeam>(threads_);
+    }
 }
 
 int StepEngine::Threads() const {
     return threads_;
 }
 
-void StepEngine::Step(World& world) {
-    SetStepThreads(threads_, minimumShare_);
-    korvelan::Step(world, settings_);
+bool StepEngine::Phase(void* engine, World& world, const StepSettings& settings,
+                       const struct Phase& phase) {
+    auto& self = *static_cast<StepEngine*>(engine);
+    return EnginePhase(*self.workspace_, self.team_.get(), self.minimumShare_, world, settings,
+                       phase);
 }
 
-void StepEngine::Pass(World& world, bool listVelocities, std::int32_t& count) {
-    SetStepThreads(threads_, minimumShare_);
-    RunPass(world, PassSettings{settings_, listVelocities}, count);
+void StepEngine::Step(World& world) {
+    RunStep(world, settings_, &StepEngine::Phase, this);
+}
+
+StepEngine& DefaultEngine() {
+    static StepEngine engine;
+    return engine;
+}
+
+void Step(World& world, const StepSettings& settings) {
+    StepEngine& engine = DefaultEngine();
+    engine.SetSettings(settings);
+    engine.Step(world);
+}
+
+void SetStepThreads(int threads, int minimumShare) {
+    DefaultEngine().SetThreads(threads, minimumShare);
 }
 
 }  // namespace korvelan

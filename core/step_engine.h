@@ -11,6 +11,9 @@
 
 namespace korvelan {
 
+struct Workspace;
+class WorkerTeam;
+
 class StepEngine {
 public:
     // `threads` as SetThreads.
@@ -28,14 +31,23 @@ public:
     void SetThreads(int threads, int minimumShare = kMinimumThreadShare);
     int Threads() const;
 
-    // As Step and RunPass, with this engine's settings and workspace.
+    // As Step and RunPass, with this engine's settings and workspace. One
+    // engine steps one world at a time, from one thread at a time.
     void Step(World& world);
     void Pass(World& world, bool listVelocities, std::int32_t& count);
 
 private:
+    static bool Phase(void* engine, World& world, const StepSettings& settings,
+                      const struct Phase& phase);
+
     StepSettings settings_;
     int threads_ = 1;
     int minimumShare_ = kMinimumThreadShare;
+    std::unique_ptr<Workspace> workspace_;
+    std::unique_ptr<WorkerTeam> team_;  // null for one thread
 };
+
+// The engine behind Step, RunPass and SetStepThreads: the window's.
+StepEngine& DefaultEngine();
 
 }  // namespace korvelan

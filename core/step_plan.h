@@ -1,0 +1,87 @@
+// The engine's plan of a phase (which pairs, ordered pairs and sources it
+// computes) and the workspace its values live in. One workspace per engine.
+#pragma once
+
+#include <cstdint>
+
+#include "core/extended.h"
+#include "core/step_phases.h"
+#include "core/world.h"
+
+namespace korvelan {
+
+inline constexpr int kMaxPairs = GravonCount * (GravonCount - 1) / 2;
+
+// One ordered-pair value to compute: the part of source j's term on target i
+// that depends on r and on B[j] alone,
+//   E: exp(-B / r);  PE: Power(r, B / r);  PES: G * Power(rho, e).
+// When both gravons of a pair move and their B are the same bits, the pair's
+// two directions share it ("both").
+struct Job {
+    int pair;
+    GravonIndex target;
+    GravonIndex source;
+    bool both;
+};
+
+// Which pairs and jobs a phase has depends only on which slots are present and
+// on the bits of their B, which change only when the user edits the world or
+// gravons annihilate; so the plan is made again only then.
+struct Plan {
+    // What the plan was made from.
+    bool made = false;
+    bool wasPresent[GravonCount + 1];
+    Extended80 b[GravonCount + 1];
+
+    // Present gravons in slot order: the sources of every force.
+    GravonIndex present[GravonCount];
+    int presentCount;
+
+    // The present gravons the phase moves, in slot order.
+    GravonIndex movers[GravonCount];
+    int moverCount;
+
+    // Unordered pairs {low, high} with at least one moving gravon. For the
+    // ordered pair (i, j) the direction u is the stored one when i < j, else its
+    // negative: (X[j] - X[i]) / r is exactly -((X[i] - X[j]) / r).
+    std::int16_t pairOf[GravonCount + 1][GravonCount + 1];
+    int pairCount;
+    GravonIndex low[kMaxPairs], high[kMaxPairs];
+
+    Job jobs[2 * kMaxPairs];
+    int jobCount;
+
+    // Sources that act on a moving gravon, in slot order (PES: their factors of B).
+    GravonIndex sources[GravonCount];
+    int sourceCount;
+};
+
+// About 320 KB, reused by every step of its engine.
+struct Workspace {
+    Plan plans[kPlans];
+
+    // Per pair of the phase's plan.
+    Extended80 r[kMaxPairs];
+    Extended80 logR[kMaxPairs];
+    Extended80 argument[kMaxPairs];
+    Extended80 rMinus2[kMaxPairs];  // Power(r, -2)
+    // E, PE: Power(r, -2) * u; PES: u.
+    Extended80 direction[kAxes][kMaxPairs];
+
+    Extended80 value[GravonCount + 1][GravonCount + 1];  // [target][source]
+
+    // Per source, PES: the factors of B.
+    Extended80 c0[GravonCount + 1];    // 0.1029 / B
+    Extended80 c1[GravonCount + 1];    // 1.029 / B
+    Extended80 c205[GravonCount + 1];  // 205.8 / B
+    Extended80 logC0[GravonCount + 1];
+    Extended80 argC0[GravonCount + 1];
+    Extended80 invC0[GravonCount + 1];  // Power(0.1029 / B, -1)
+};
+
+// True when the plan was made from this world's presence and B.
+bool PlanFits(const Plan& plan, const World& world);
+
+void MakePlan(const World& world, const Phase& phase, Plan& plan);
+
+}  // namespace korvelan
