@@ -84,7 +84,10 @@ constexpr std::size_t kNumpyLongDoubleBytes = sizeof(long double);
 // str, bytes or os.PathLike, as open() takes them.
 std::string FileName(const py::object& path) {
     const py::bytes bytes = py::module_::import("os").attr("fsencode")(path);
-    return std::string(bytes);
+    std::string name(bytes);
+    // The system would take the name as ending there, and open another file.
+    if (name.find('\0') != std::string::npos) throw py::value_error("embedded null byte");
+    return name;
 }
 
 // ---------------------------------------------------------------- values
