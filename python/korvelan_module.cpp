@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -83,7 +84,10 @@ constexpr std::size_t kNumpyLongDoubleBytes = sizeof(long double);
 // str, bytes or os.PathLike, as open() takes them.
 std::string FileName(const py::object& path) {
     const py::bytes bytes = py::module_::import("os").attr("fsencode")(path);
-    return std::string(bytes);
+    std::string name(bytes);
+    // The system would take the name as ending there, and open another file.
+    if (name.find('\0') != std::string::npos) throw py::value_error("embedded null byte");
+    return name;
 }
 
 // ---------------------------------------------------------------- values
@@ -336,28 +340,49 @@ py::dict Diagnose(ScriptWorld& self) {
     return result;
 }
 
+// How long a run goes before it watches for Ctrl+C: watching costs system
+// calls, which would weigh on a loop of short runs, and a run that short ends
+// soon enough by itself.
+constexpr auto kWatchAfter = std::chrono::milliseconds(1);
+
 void Run(ScriptWorld& self, std::int64_t n) {
     self.world();
     if (n < 0) throw py::value_error("run takes a count of passes of at least 0");
+    const bool mainThread = PyThread_get_thread_ident() == g_mainThread;
+    const auto start = std::chrono::steady_clock::now();
+    bool watching = false;
     std::optional<InterruptWatch> watch;
-    if (PyThread_get_thread_ident() == g_mainThread) watch.emplace();
     // Whatever the script's SIGINT handler raised, kept while the lock is let go.
     PyObject *type = nullptr, *value = nullptr, *traceback = nullptr;
-    const auto keepGoing = [&] {
-        if (!watch || !watch->Interrupted()) return true;
+    const auto checkSignals = [&] {
         py::gil_scoped_acquire lock;
-        watch->Reset();
         if (PyErr_CheckSignals() == 0) return true;
         PyErr_Fetch(&type, &value, &traceback);
         return false;
     };
+    const auto keepGoing = [&] {
+        if (!mainThread) return true;
+        if (!watching) {
+            if (std::chrono::steady_clock::now() - start < kWatchAfter) return true;
+            watching = true;
+            watch.emplace();
+            // A Ctrl+C from before the watch began is Python's alone to see.
+            return checkSignals();
+        }
+        if (!watch->Interrupted()) return true;
+        watch->Reset();
+        return checkSignals();
+    };
     WorldObject::RunOutcome outcome;
-    self.running = true;
     {
+        struct Running {
+            bool& flag;
+            explicit Running(bool& f) : flag(f) { flag = true; }
+            ~Running() { flag = false; }
+        } running(self.running);
         py::gil_scoped_release release;
         outcome = self.object.Run(n, keepGoing);
     }
-    self.running = false;
     if (type != nullptr) {
         PyErr_Restore(type, value, traceback);
         throw py::error_already_set();

@@ -1,21 +1,12 @@
 #include "python/world_object.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include "core/failure.h"
 #include "core/worker_team.h"
 #include "documents/session.h"
 
 namespace korvelan {
-
-namespace {
-
-// The engine's step still works in one workspace for the whole process: until
-// each engine has its own, runs in different threads take turns.
-std::mutex g_sharedWorkspace;
-
-}  // namespace
 
 WorldObject::WorldObject() : engine_(std::make_unique<StepEngine>(StepSettings{}, UsableCores())) {}
 
@@ -58,10 +49,7 @@ WorldObject::RunOutcome WorldObject::Run(std::int64_t n, const std::function<boo
                 outcome.stopped = true;
                 break;
             }
-            {
-                const std::lock_guard<std::mutex> lock(g_sharedWorkspace);
-                engine_->Pass(world_, false, count);
-            }
+            engine_->Pass(world_, false, count);
             ++outcome.done;
             ++passes_;
         }

@@ -15,6 +15,8 @@
 #   mime LOOKUP         the type's XML is valid, and a database made from it
 #                       maps x.gwo to the type (LOOKUP prints a file's type)
 #   man                 each man page renders without a warning
+#   python PY DIR       the Python module is in DIR under the prefix, and PY
+#                       imports it from there and reads a sample world
 #
 # Exit status: 0 the check holds, 77 a tool it needs is missing (skipped), 1 it
 # fails.
@@ -112,6 +114,18 @@ layout)
         done
         rm -f "$stripped"
     done
+    ;;
+
+python)
+    interpreter=$1 folder=$root/$2
+    compgen -G "$folder/korvelan.*.so" >/dev/null || fail "no Python module in $2"
+    PYTHONPATH=$folder "$interpreter" -c '
+import sys, korvelan
+assert korvelan.__file__.startswith(sys.argv[1]), korvelan.__file__
+world = korvelan.World.open(sys.argv[2])
+world.run(3)
+assert world.passes == 3 and world.present.sum() == 7
+' "$folder" "$share/korvelan/samples/ring.gwo" || fail "the installed Python module"
     ;;
 
 desktop)

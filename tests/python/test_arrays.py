@@ -257,3 +257,12 @@ def test_a_save_that_cannot_be_written_raises_os_error(tmp_path):
     assert caught.value.strerror == "Invalid filename"
     with pytest.raises(PermissionError, match="File access denied"):
         korvelan.World().save(tmp_path)  # a folder
+
+
+def test_a_name_with_a_null_byte_is_refused_before_any_file_is_touched(tmp_path):
+    (tmp_path / "w.gwo").write_bytes(b"\0" * 3912)
+    with pytest.raises(ValueError, match="null byte"):
+        korvelan.World.open(str(tmp_path / "w.gwo") + "\0.txt")
+    with pytest.raises(ValueError, match="null byte"):
+        korvelan.World().save(str(tmp_path / "w.gwo") + "\0")
+    assert (tmp_path / "w.gwo").read_bytes() == b"\0" * 3912
