@@ -183,12 +183,7 @@ THelpViewer::THelpViewer(QWidget* parent) : QDialog(parent, Qt::Window) {
     FindBar->hide();
     // Typing looks again from where the current match begins, so the match
     // grows with the text instead of jumping ahead.
-    connect(FindEdit, &QLineEdit::textEdited, this, [this] {
-        QTextCursor cursor = Browser->textCursor();
-        cursor.setPosition(cursor.selectionStart());
-        Browser->setTextCursor(cursor);
-        FindNext();
-    });
+    connect(FindEdit, &QLineEdit::textEdited, this, [this] { Find(false, true); });
     connect(FindEdit, &QLineEdit::returnPressed, this, [this] { FindNext(); });
     connect(FindNextButton, &QPushButton::clicked, this, [this] { FindNext(); });
     connect(FindPreviousButton, &QPushButton::clicked, this, [this] { FindNext(true); });
@@ -217,43 +212,46 @@ void THelpViewer::OpenFindBar() {
 }
 
 bool THelpViewer::FindNext(bool backward) {
+    return Find(backward, false);
+}
+
+bool THelpViewer::Find(bool backward, bool fromMatchStart) {
     const QString text = FindEdit->text();
     FindStatus->clear();
-    if (text.isEmpty()) {
-        QTextCursor cursor = Browser->textCursor();
-        cursor.clearSelection();
-        Browser->setTextCursor(cursor);
-        MarkMatch();
-        return false;
-    }
-    const QTextDocument::FindFlags flags =
-        backward ? QTextDocument::FindBackward : QTextDocument::FindFlags();
-    bool found = Browser->find(text, flags);
-    if (!found) {
-        // Round the end of the file, as a reader expects of Next and Previous.
-        QTextCursor cursor = Browser->textCursor();
-        cursor.movePosition(backward ? QTextCursor::End : QTextCursor::Start);
-        Browser->setTextCursor(cursor);
+    // Go on from the match shown; the browser's own cursor holds no selection,
+    // so that the match is drawn in the find colour, not the selection's.
+    // (A null cursor has no document to ask for.)
+    const bool here = !match_.isNull() && match_.document() == Browser->document();
+    QTextCursor from = here ? match_ : Browser->textCursor();
+    if (fromMatchStart) from.setPosition(from.selectionStart());
+    Browser->setTextCursor(from);
+    bool found = false;
+    if (!text.isEmpty()) {
+        const QTextDocument::FindFlags flags =
+            backward ? QTextDocument::FindBackward : QTextDocument::FindFlags();
         found = Browser->find(text, flags);
+        if (!found) {
+            // Round the end of the file, as a reader expects of Next and Previous.
+            QTextCursor cursor = Browser->textCursor();
+            cursor.movePosition(backward ? QTextCursor::End : QTextCursor::Start);
+            Browser->setTextCursor(cursor);
+            found = Browser->find(text, flags);
+        }
+        if (!found) FindStatus->setText(QString::fromUtf16(CaptionsFor(name_).notFound));
     }
-    if (!found) {
-        QTextCursor cursor = Browser->textCursor();
-        cursor.clearSelection();
-        Browser->setTextCursor(cursor);
-        FindStatus->setText(QString::fromUtf16(CaptionsFor(name_).notFound));
-    }
+    match_ = found ? Browser->textCursor() : QTextCursor();
+    QTextCursor cursor = Browser->textCursor();
+    cursor.setPosition(cursor.selectionStart());
+    Browser->setTextCursor(cursor);
     MarkMatch();
     return found;
 }
 
-// The match stays marked while the keyboard is in the find field, where the
-// browser's own selection would be drawn in the inactive colour.
 void THelpViewer::MarkMatch() {
     QList<QTextEdit::ExtraSelection> marks;
-    const QTextCursor cursor = Browser->textCursor();
-    if (cursor.hasSelection()) {
+    if (!match_.isNull() && match_.document() == Browser->document()) {
         QTextEdit::ExtraSelection mark;
-        mark.cursor = cursor;
+        mark.cursor = match_;
         mark.format.setBackground(QColor(255, 225, 64));
         mark.format.setForeground(Qt::black);
         marks << mark;
@@ -267,6 +265,7 @@ void THelpViewer::reject() {
     if (FindBar->isVisible()) {
         FindBar->hide();
         FindStatus->clear();
+        match_ = QTextCursor();
         Browser->setExtraSelections({});
         Browser->setFocus();
         return;

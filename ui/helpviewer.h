@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QTextCursor>
 
 class QLabel;
 class QLineEdit;
@@ -62,12 +63,14 @@ private:
     QTextBrowser* BrowserFor(const QString& name);
     void ShowBrowser(const QString& name, QTextBrowser* browser);
     void ShowTitle();
+    bool Find(bool backward, bool fromMatchStart);
     void MarkMatch();
 
     QStackedWidget* pages_;
     QHash<QString, QTextBrowser*> browsers_;
     QString name_;  // the file shown
     QLabel* findLabel_;
+    QTextCursor match_;  // the match marked, null for none
 };
 
 // Opens (or brings forward) the help window on the contents page of the named
