@@ -8,11 +8,17 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -53,13 +59,21 @@ struct ButtonCaptions {
     const char16_t* contents;
     const char16_t* back;
     const char16_t* forward;
+    const char16_t* find;
+    const char16_t* next;
+    const char16_t* previous;
+    const char16_t* close;
+    const char16_t* notFound;
 };
 
 // The viewer's buttons in the language of each help file; English for any other.
 const ButtonCaptions kButtonCaptions[] = {
-    {"KVLHLPUK.hlp", u"Contents", u"Back", u"Forward"},
-    {"KVLHlpru.hlp", u"Содержание", u"Назад", u"Вперёд"},
-    {"KVLHlppl.hlp", u"Spis treści", u"Wstecz", u"Dalej"},
+    {"KVLHLPUK.hlp", u"Contents", u"Back", u"Forward", u"Find:", u"Next", u"Previous", u"Close",
+     u"Not found"},
+    {"KVLHlpru.hlp", u"Содержание", u"Назад", u"Вперёд", u"Найти:", u"Следующее", u"Предыдущее",
+     u"Закрыть", u"Не найдено"},
+    {"KVLHlppl.hlp", u"Spis treści", u"Wstecz", u"Dalej", u"Znajdź:", u"Następne", u"Poprzednie",
+     u"Zamknij", u"Nie znaleziono"},
 };
 
 const ButtonCaptions& CaptionsFor(const QString& name) {
@@ -135,16 +149,128 @@ THelpViewer::THelpViewer(QWidget* parent) : QDialog(parent, Qt::Window) {
     connect(ContentsButton, &QPushButton::clicked, this, [this] { Browser->home(); });
     connect(BackButton, &QPushButton::clicked, this, [this] { Browser->backward(); });
     connect(ForwardButton, &QPushButton::clicked, this, [this] { Browser->forward(); });
-    ShowBrowser(QString(), Browser);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(ContentsButton);
     buttons->addWidget(BackButton);
     buttons->addWidget(ForwardButton);
     buttons->addStretch();
+
+    FindBar = new QWidget(this);
+    FindBar->setObjectName("FindBar");
+    findLabel_ = new QLabel(FindBar);
+    findLabel_->setObjectName("FindLabel");
+    FindEdit = new QLineEdit(FindBar);
+    FindEdit->setObjectName("FindEdit");
+    findLabel_->setBuddy(FindEdit);
+    FindNextButton = new QPushButton(FindBar);
+    FindPreviousButton = new QPushButton(FindBar);
+    FindCloseButton = new QPushButton(FindBar);
+    FindStatus = new QLabel(FindBar);
+    FindStatus->setObjectName("FindStatus");
+    for (QPushButton* b : {FindNextButton, FindPreviousButton, FindCloseButton}) {
+        b->setAutoDefault(false);
+    }
+    auto* findRow = new QHBoxLayout(FindBar);
+    findRow->setContentsMargins(0, 0, 0, 0);
+    findRow->addWidget(findLabel_);
+    findRow->addWidget(FindEdit, 1);
+    findRow->addWidget(FindNextButton);
+    findRow->addWidget(FindPreviousButton);
+    findRow->addWidget(FindStatus);
+    findRow->addStretch();
+    findRow->addWidget(FindCloseButton);
+    FindBar->hide();
+    // Typing looks again from where the current match begins, so the match
+    // grows with the text instead of jumping ahead.
+    connect(FindEdit, &QLineEdit::textEdited, this, [this] { Find(false, true); });
+    connect(FindEdit, &QLineEdit::returnPressed, this, [this] { FindNext(); });
+    connect(FindNextButton, &QPushButton::clicked, this, [this] { FindNext(); });
+    connect(FindPreviousButton, &QPushButton::clicked, this, [this] { FindNext(true); });
+    connect(FindCloseButton, &QPushButton::clicked, this, &THelpViewer::reject);
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    connect(find, &QShortcut::activated, this, &THelpViewer::OpenFindBar);
+    auto* next = new QShortcut(QKeySequence::FindNext, this);
+    connect(next, &QShortcut::activated, this, [this] { FindNext(); });
+    auto* previous = new QShortcut(QKeySequence::FindPrevious, this);
+    connect(previous, &QShortcut::activated, this, [this] { FindNext(true); });
+    auto* previousByShift = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Return), FindEdit);
+    previousByShift->setContext(Qt::WidgetShortcut);
+    connect(previousByShift, &QShortcut::activated, this, [this] { FindNext(true); });
+
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
     layout->addWidget(pages_);
+    layout->addWidget(FindBar);
+    ShowBrowser(QString(), Browser);
+}
+
+void THelpViewer::OpenFindBar() {
+    FindBar->show();
+    FindEdit->setFocus(Qt::ShortcutFocusReason);
+    FindEdit->selectAll();
+}
+
+bool THelpViewer::FindNext(bool backward) {
+    return Find(backward, false);
+}
+
+bool THelpViewer::Find(bool backward, bool fromMatchStart) {
+    const QString text = FindEdit->text();
+    FindStatus->clear();
+    // Go on from the match shown; the browser's own cursor holds no selection,
+    // so that the match is drawn in the find colour, not the selection's.
+    // (A null cursor has no document to ask for.)
+    const bool here = !match_.isNull() && match_.document() == Browser->document();
+    QTextCursor from = here ? match_ : Browser->textCursor();
+    if (fromMatchStart) from.setPosition(from.selectionStart());
+    Browser->setTextCursor(from);
+    bool found = false;
+    if (!text.isEmpty()) {
+        const QTextDocument::FindFlags flags =
+            backward ? QTextDocument::FindBackward : QTextDocument::FindFlags();
+        found = Browser->find(text, flags);
+        if (!found) {
+            // Round the end of the file, as a reader expects of Next and Previous.
+            QTextCursor cursor = Browser->textCursor();
+            cursor.movePosition(backward ? QTextCursor::End : QTextCursor::Start);
+            Browser->setTextCursor(cursor);
+            found = Browser->find(text, flags);
+        }
+        if (!found) FindStatus->setText(QString::fromUtf16(CaptionsFor(name_).notFound));
+    }
+    match_ = found ? Browser->textCursor() : QTextCursor();
+    QTextCursor cursor = Browser->textCursor();
+    cursor.setPosition(cursor.selectionStart());
+    Browser->setTextCursor(cursor);
+    MarkMatch();
+    return found;
+}
+
+void THelpViewer::MarkMatch() {
+    QList<QTextEdit::ExtraSelection> marks;
+    if (!match_.isNull() && match_.document() == Browser->document()) {
+        QTextEdit::ExtraSelection mark;
+        mark.cursor = match_;
+        mark.format.setBackground(QColor(255, 225, 64));
+        mark.format.setForeground(Qt::black);
+        marks << mark;
+    }
+    for (QTextBrowser* browser : browsers_) browser->setExtraSelections({});
+    Browser->setExtraSelections(marks);
+}
+
+void THelpViewer::reject() {
+    // Escape closes the find bar first, and only then the window.
+    if (FindBar->isVisible()) {
+        FindBar->hide();
+        FindStatus->clear();
+        match_ = QTextCursor();
+        Browser->setExtraSelections({});
+        Browser->setFocus();
+        return;
+    }
+    QDialog::reject();
 }
 
 QTextBrowser* THelpViewer::BrowserFor(const QString& name) {
@@ -176,6 +302,11 @@ void THelpViewer::ShowBrowser(const QString& name, QTextBrowser* browser) {
     ContentsButton->setText(QString::fromUtf16(captions.contents));
     BackButton->setText(QString::fromUtf16(captions.back));
     ForwardButton->setText(QString::fromUtf16(captions.forward));
+    findLabel_->setText(QString::fromUtf16(captions.find));
+    FindNextButton->setText(QString::fromUtf16(captions.next));
+    FindPreviousButton->setText(QString::fromUtf16(captions.previous));
+    FindCloseButton->setText(QString::fromUtf16(captions.close));
+    FindStatus->clear();
     ContentsButton->setEnabled(!browser->source().isEmpty());
     BackButton->setEnabled(browser->isBackwardAvailable());
     ForwardButton->setEnabled(browser->isForwardAvailable());

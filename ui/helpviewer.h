@@ -5,10 +5,14 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QTextCursor>
 
+class QLabel;
+class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class QTextBrowser;
+class QWidget;
 
 namespace korvelan {
 
@@ -26,6 +30,7 @@ void SetApplicationHelpFile(const QString& name);
 // A non-modal window showing one help file at a time, from its contents page.
 // Each file has a browser of its own, so each keeps its own Back and Forward
 // history while another file is shown; the buttons speak the file's language.
+// Ctrl+F opens a find bar over the file shown; Escape closes it.
 class THelpViewer : public QDialog {
     Q_OBJECT
 public:
@@ -39,14 +44,33 @@ public:
     QPushButton* BackButton;
     QPushButton* ForwardButton;
 
+    // The find bar: hidden until Ctrl+F.
+    QWidget* FindBar;
+    QLineEdit* FindEdit;
+    QPushButton* FindNextButton;
+    QPushButton* FindPreviousButton;
+    QPushButton* FindCloseButton;
+    QLabel* FindStatus;  // empty, or "not found" in the file's language
+
+    void OpenFindBar();
+    // Looks for the find text after (or before) the current match, around the
+    // end of the file if need be; false when the file does not hold it.
+    bool FindNext(bool backward = false);
+
+    void reject() override;
+
 private:
     QTextBrowser* BrowserFor(const QString& name);
     void ShowBrowser(const QString& name, QTextBrowser* browser);
     void ShowTitle();
+    bool Find(bool backward, bool fromMatchStart);
+    void MarkMatch();
 
     QStackedWidget* pages_;
     QHash<QString, QTextBrowser*> browsers_;
     QString name_;  // the file shown
+    QLabel* findLabel_;
+    QTextCursor match_;  // the match marked, null for none
 };
 
 // Opens (or brings forward) the help window on the contents page of the named

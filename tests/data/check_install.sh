@@ -73,8 +73,11 @@ layout)
         command -v help2man >/dev/null && expected+=("share/man/man1/$program.1")
         # The help's screenshots are rendered by the windows, so they come with them.
         if [[ $program == korvelan ]]; then
-            for picture in main-window view-turned listing-velocities editor; do
-                expected+=("share/korvelan/help-$picture.png")
+            for picture in first-look main-window plots-ring view-turned \
+                listing-velocities editor pair; do
+                for suffix in "" -ru -pl; do
+                    expected+=("share/korvelan/help-$picture$suffix.png")
+                done
             done
         fi
     done

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMetaType>
 #include <QRegularExpression>
 #include <QSet>
@@ -173,6 +175,74 @@ TEST_F(ViewerTest, ButtonsSpeakTheLanguageOfTheFileShown) {
     }
 }
 
+// Ctrl+F opens the find bar in the file's language; Return and Next go to the
+// following match, round the end of the file; Previous goes back; the match is
+// marked; a text the file lacks says so; Escape closes the bar, then the window.
+TEST_F(ViewerTest, FindBarFindsMarksAndCloses) {
+    Write("KVLHlppl.hlp",
+          "<html><head><title>Pomoc testowa</title></head><body><h1>Spis tre\xc5\x9b"
+          "ci</h1><p>pierwszy gravon</p><p>nic</p><p>drugi gravon</p></body></html>");
+    THelpViewer viewer;
+    viewer.show();
+    viewer.ShowContents("KVLHlppl.hlp", Folders());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
+    EXPECT_FALSE(viewer.FindBar->isVisible());
+    QTest::keyClick(viewer.Browser, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(viewer.FindBar->isVisible());
+    EXPECT_TRUE(viewer.FindEdit->hasFocus());
+    EXPECT_EQ(viewer.FindNextButton->text(), QString::fromUtf8("Nast\xc4\x99pne"));
+
+    const QString text = viewer.Browser->toPlainText();
+    const int first = text.indexOf("gravon");
+    const int second = text.indexOf("gravon", first + 1);
+    QTest::keyClicks(viewer.FindEdit, "gravon");
+    EXPECT_EQ(viewer.Browser->textCursor().selectionStart(), first);
+    ASSERT_EQ(viewer.Browser->extraSelections().size(), 1) << "the match is marked";
+    EXPECT_EQ(viewer.Browser->extraSelections().front().cursor.selectedText(), "gravon");
+    QTest::keyClick(viewer.FindEdit, Qt::Key_Return);
+    EXPECT_EQ(viewer.Browser->textCursor().selectionStart(), second);
+    QTest::mouseClick(viewer.FindNextButton, Qt::LeftButton);
+    EXPECT_EQ(viewer.Browser->textCursor().selectionStart(), first) << "round the end";
+    QTest::mouseClick(viewer.FindPreviousButton, Qt::LeftButton);
+    EXPECT_EQ(viewer.Browser->textCursor().selectionStart(), second) << "back round the start";
+    EXPECT_TRUE(viewer.FindStatus->text().isEmpty());
+
+    viewer.FindEdit->clear();
+    QTest::keyClicks(viewer.FindEdit, "kwark");
+    EXPECT_EQ(viewer.FindStatus->text(), "Nie znaleziono");
+    EXPECT_FALSE(viewer.Browser->textCursor().hasSelection());
+    EXPECT_TRUE(viewer.Browser->extraSelections().isEmpty());
+
+    QTest::keyClick(viewer.FindEdit, Qt::Key_Escape);
+    EXPECT_FALSE(viewer.FindBar->isVisible());
+    EXPECT_TRUE(viewer.isVisible()) << "the first Escape closes only the find bar";
+    QTest::keyClick(viewer.Browser, Qt::Key_Escape);
+    EXPECT_FALSE(viewer.isVisible());
+}
+
+TEST_F(ViewerTest, FindBarSpeaksTheLanguageOfTheFileShown) {
+    const struct {
+        const char* file;
+        const char* find;
+        const char* notFound;
+    } cases[] = {
+        {"KVLHLPUK.hlp", "Find:", "Not found"},
+        {"KVLHlppl.hlp", "Znajd\xc5\xba:", "Nie znaleziono"},
+    };
+    THelpViewer viewer;
+    viewer.show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        viewer.ShowContents(c.file, Folders());
+        viewer.OpenFindBar();
+        viewer.FindEdit->setText("zzzz");
+        EXPECT_FALSE(viewer.FindNext());
+        EXPECT_EQ(viewer.FindStatus->text(), QString::fromUtf8(c.notFound));
+        EXPECT_EQ(viewer.FindBar->findChild<QLabel*>("FindLabel")->text(),
+                  QString::fromUtf8(c.find));
+    }
+}
+
 // A picture the file shows but its folder lacks: the page still shows, and the
 // picture's place says what is missing and where it was looked for.
 TEST_F(ViewerTest, AMissingPictureSaysWhereItWasLookedFor) {
@@ -242,12 +312,15 @@ const HelpFile kHelpFiles[] = {
     {"KVLHlppl.hlp", "pl", "Spis treści"},
 };
 
-// Opening and closing tags nest properly (void elements aside).
+// Opening and closing tags nest properly (void elements and comments aside).
 bool TagsBalance(const QString& html, QString& problem) {
     static const QSet<QString> kVoid = {"meta", "br", "hr", "img", "!doctype"};
     static const QRegularExpression kTag("<(/?)([!a-zA-Z][a-zA-Z0-9]*)[^>]*>");
+    static const QRegularExpression kComment("<!--.*?-->",
+                                             QRegularExpression::DotMatchesEverythingOption);
+    const QString tags = QString(html).remove(kComment);
     QStringList open;
-    for (auto it = kTag.globalMatch(html); it.hasNext();) {
+    for (auto it = kTag.globalMatch(tags); it.hasNext();) {
         const auto m = it.next();
         const QString tag = m.captured(2).toLower();
         if (kVoid.contains(tag)) continue;
@@ -374,6 +447,99 @@ TEST(HelpFiles, LinksAndPicturesResolveAndTheChaptersMatch) {
             EXPECT_EQ(page.chapters.join(' ').toStdString(),
                       englishChapters.join(' ').toStdString());
         }
+    }
+}
+
+struct HelpLanguage {
+    const char* name;
+    const char* pictureSuffix;  // the language's own screenshots: help-editor-ru.png
+    const char* backLink;
+};
+
+const HelpLanguage kHelpLanguages[] = {
+    {"KVLHLPUK.hlp", "", "Back to the contents"},
+    {"KVLHlpru.hlp", "-ru", "К содержанию"},
+    {"KVLHlppl.hlp", "-pl", "Powrót do spisu treści"},
+};
+
+QString ReadSource(const char* name) {
+    QFile file(QDir(KORVELAN_SOURCE_DATADIR).filePath(name));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+// Every chapter and subsection can be linked to and is: each heading carries
+// an anchor, anchors are unique, the three languages have the same ones in the
+// same order, and each chapter ends with a way back to the contents in its
+// own language.
+TEST(HelpFiles, EveryHeadingHasAnAnchorAndEveryChapterLeadsBack) {
+    static const QRegularExpression kHeading("<h([23])>(.*?)</h\\1>");
+    static const QRegularExpression kAnchor("^<a name=\"([a-z]+)\"></a>");
+    static const QRegularExpression kChapterEnd("<p><a href=\"#contents\">([^<]+)</a></p>\\s*$");
+    QStringList englishAnchors;
+    for (const HelpLanguage& language : kHelpLanguages) {
+        SCOPED_TRACE(language.name);
+        const QString html = ReadSource(language.name);
+        ASSERT_FALSE(html.isEmpty());
+        QStringList anchors;
+        for (auto it = kHeading.globalMatch(html); it.hasNext();) {
+            const auto heading = it.next();
+            const auto anchor = kAnchor.match(heading.captured(2));
+            EXPECT_TRUE(anchor.hasMatch())
+                << "a heading without an anchor: " << heading.captured().toStdString();
+            if (anchor.hasMatch()) anchors << anchor.captured(1);
+        }
+        EXPECT_EQ(anchors.removeDuplicates(), 0) << "an anchor used twice";
+        EXPECT_GE(anchors.size(), 60);
+        if (englishAnchors.isEmpty()) {
+            englishAnchors = anchors;
+        } else {
+            EXPECT_EQ(anchors.join(' ').toStdString(), englishAnchors.join(' ').toStdString());
+        }
+
+        // The chapters after the contents, each up to the next chapter or the end.
+        QString body = html;
+        body.truncate(body.indexOf("</body>"));
+        const QStringList chapters = body.split("<h2>").mid(2);
+        ASSERT_GE(chapters.size(), 15);
+        for (const QString& chapter : chapters) {
+            SCOPED_TRACE(chapter.left(60).toStdString());
+            const auto end = kChapterEnd.match(chapter);
+            ASSERT_TRUE(end.hasMatch()) << "the chapter does not end with a link to the contents";
+            EXPECT_EQ(end.captured(1), QString::fromUtf8(language.backLink));
+        }
+    }
+}
+
+// Each language shows its own screenshots, rendered in its own locale, and the
+// same set of them.
+TEST(HelpFiles, EachLanguageShowsItsOwnPictures) {
+    static const QRegularExpression kPicture("<img src=\"help-([a-z-]+?)(-ru|-pl)?\\.png\"");
+    QStringList englishPictures;
+    for (const HelpLanguage& language : kHelpLanguages) {
+        SCOPED_TRACE(language.name);
+        QStringList pictures;
+        for (auto it = kPicture.globalMatch(ReadSource(language.name)); it.hasNext();) {
+            const auto picture = it.next();
+            EXPECT_EQ(picture.captured(2), QString::fromLatin1(language.pictureSuffix))
+                << picture.captured().toStdString();
+            pictures << picture.captured(1);
+        }
+        EXPECT_GE(pictures.size(), 7);
+        if (englishPictures.isEmpty()) {
+            englishPictures = pictures;
+        } else {
+            EXPECT_EQ(pictures, englishPictures);
+        }
+    }
+    // The editor shows dt = 0.01: with a decimal comma in the Russian and Polish
+    // locales, so their pictures cannot be the English one.
+    const QImage english(QDir(KORVELAN_HELP_BUILD_DIR).filePath("help-editor.png"));
+    ASSERT_FALSE(english.isNull());
+    for (const char* localized : {"help-editor-ru.png", "help-editor-pl.png"}) {
+        const QImage picture(QDir(KORVELAN_HELP_BUILD_DIR).filePath(localized));
+        ASSERT_FALSE(picture.isNull()) << localized;
+        EXPECT_NE(picture, english) << localized;
     }
 }
 
