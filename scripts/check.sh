@@ -6,7 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh clang libclang-rt-dev xvfb xdotool imagemagick desktop-file-utils xauth \
-    clang-format appstream shared-mime-info libxml2-utils man-db
+    clang-format appstream shared-mime-info libxml2-utils man-db \
+    parallel slurm-wlm munge python3-ase
 jobs=$(nproc)
 
 # Formatting: every C++ source as clang-format writes it with the committed
