@@ -7,7 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh clang libclang-rt-dev xvfb xdotool imagemagick desktop-file-utils xauth \
     clang-format appstream shared-mime-info libxml2-utils man-db \
-    pybind11-dev python3-dev python3-numpy python3-pytest python3-matplotlib
+    pybind11-dev python3-dev python3-numpy python3-pytest python3-matplotlib \
+    parallel slurm-wlm munge python3-ase
 jobs=$(nproc)
 
 # Formatting: every C++ source as clang-format writes it with the committed

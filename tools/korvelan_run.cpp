@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,10 +20,12 @@
 #include "core/number_text.h"
 #include "core/step.h"
 #include "core/worker_team.h"
+#include "documents/exports/xyz_trajectory.h"
 #include "documents/file_io.h"
 #include "documents/io_error.h"
 #include "documents/listing.h"
 #include "documents/session.h"
+#include "tools/run_checkpoint.h"
 
 namespace korvelan {
 namespace {
@@ -56,7 +59,17 @@ constexpr const char* kUsage =
     "                 gyration_radius,min_distance,min_pair_i,min_pair_j at pass 0\n"
     "                 and every K-th pass ('-' for standard output); FILE must not\n"
     "                 name IN, OUT or the --csv file\n"
-    "  --every K      the K of --csv and --diagnostics (default 1)\n"
+    "  --xyz FILE     write the trajectory of step 0 and every K-th step in the\n"
+    "                 extended XYZ format that ASE and OVITO read ('-' for standard\n"
+    "                 output); FILE must not name IN, OUT or another output\n"
+    "  --every K      the K of --csv, --diagnostics and --xyz (default 1)\n"
+    "  --checkpoint FILE\n"
+    "                 every --checkpoint-every passes and when a signal ends the run,\n"
+    "                 write the world to FILE and the run's state to FILE.json; the\n"
+    "                 same command line run again resumes from there and ends with\n"
+    "                 the same bytes (no '-' outputs then)\n"
+    "  --checkpoint-every K\n"
+    "                 passes between checkpoints (default 1000)\n"
     "  --listing      print the listing grid after the run, cells separated by tabs\n"
     "  --velocities   the listing shows velocities instead of positions\n"
     "  --threads N    threads for each step (default: one per usable core; more are\n"
@@ -86,6 +99,9 @@ struct Options {
     std::string csv;
     std::string diagnostics;
     std::int32_t every = 1;
+    std::string xyz;
+    std::string checkpoint;
+    std::optional<std::int32_t> checkpointEvery;
     bool listing = false;
     bool velocities = false;
     std::optional<int> threads;
@@ -121,6 +137,8 @@ std::vector<std::pair<std::string, const std::string*>> OutputOptions(const Opti
     return {
         {"--csv", &options.csv},
         {"--diagnostics", &options.diagnostics},
+        {"--xyz", &options.xyz},
+        {"--checkpoint", &options.checkpoint},
     };
 }
 
@@ -153,6 +171,23 @@ void CheckOutputsApart(const Options& options) {
             if (!name->empty() && SameTarget("-", *name)) {
                 throw UsageError{"'--listing' writes to the same file as " + std::string(world)};
             }
+        }
+    }
+}
+
+// A resumed run cuts its outputs back to the checkpoint, which standard output
+// cannot do.
+void CheckCheckpointOptions(const Options& options) {
+    if (options.checkpoint.empty()) {
+        if (options.checkpointEvery) {
+            throw UsageError{"option '--checkpoint-every' needs '--checkpoint'"};
+        }
+        return;
+    }
+    if (options.checkpoint == "-") throw UsageError{"'--checkpoint' cannot be standard output"};
+    for (const auto& [option, name] : OutputOptions(options)) {
+        if (*name == "-") {
+            throw UsageError{"'" + option + " -' cannot be resumed: '--checkpoint' needs files"};
         }
     }
 }
@@ -210,6 +245,12 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
             if (options.diagnostics.empty()) {
                 throw UsageError{"option '--diagnostics' needs a file name"};
             }
+        } else if (arg == "--xyz" || arg == "--checkpoint") {
+            std::string& name = arg == "--xyz" ? options.xyz : options.checkpoint;
+            name = needValue();
+            if (name.empty()) throw UsageError{"option '" + arg + "' needs a file name"};
+        } else if (arg == "--checkpoint-every") {
+            options.checkpointEvery = CountOfAtLeast(needValue(), 1);
         } else if (arg == "--every") {
             options.every = CountOfAtLeast(needValue(), 1);
         } else if (arg == "--listing") {
@@ -241,6 +282,7 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
     options.in = files[0];
     if (files.size() == 2) options.out = files[1];
     CheckOutputsApart(options);
+    CheckCheckpointOptions(options);
     return options;
 }
 
@@ -261,12 +303,43 @@ public:
             owned_ = OpenForStreaming(name);
             fd_ = owned_.get();
         }
-        line(header);
+        if (header != nullptr) line(header);
+    }
+    // Goes on with a file that a checkpoint counted mark.bytes of, already cut
+    // back to them.
+    void resume(FileDescriptor fd, const OutputMark& mark) {
+        name_ = mark.file;
+        owned_ = std::move(fd);
+        fd_ = owned_.get();
+        bytes_ = mark.bytes;
+        digest_.Restore(mark.digest);
     }
     void line(const std::string& text) {
+        write(text);
+        write("\n");
+    }
+    void write(std::string_view text) {
         if (fd_ < 0) return;
-        (buffer_ += text) += '\n';
+        buffer_ += text;
+        digest_.Add(text);
+        bytes_ += text.size();
         if (buffer_.size() >= kFlushAt) flush();
+    }
+    // Sends everything written so far to the disk and says how much that is,
+    // for a checkpoint. False when the file has failed.
+    bool mark(OutputMark& mark) {
+        if (fd_ < 0 || error_ != 0) return false;
+        flush();
+        if (error_ != 0) return false;
+        // A device (/dev/null) has nothing to sync.
+        if (::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) {
+            error_ = errno;
+            return false;
+        }
+        mark.file = name_;
+        mark.bytes = bytes_;
+        mark.digest = digest_.Value();
+        return true;
     }
     void rows(const World& world, std::int32_t step) {
         if (fd_ < 0) return;
@@ -309,6 +382,8 @@ private:
     std::string buffer_;
     std::string name_;
     int error_ = 0;
+    std::uint64_t bytes_ = 0;
+    Digest digest_;
 };
 
 // A bar on a terminal, shown once a run has taken longer than a moment.
@@ -368,6 +443,32 @@ void Report(const std::string& text) {
     std::fprintf(stderr, "%s: %s\n", kProgram, text.c_str());
 }
 
+// What a resumed run must share with the run that made the checkpoint: the
+// options that shape the outputs' bytes. --threads gives the same bits for
+// every count, and --steps may grow.
+CheckpointState CheckpointBase(const Options& options, const std::string& inBytes) {
+    CheckpointState state;
+    Digest in;
+    in.Add(inBytes);
+    state.inDigest = in.Value();
+    const auto flag = [](bool value) { return std::string(value ? "on" : "off"); };
+    state.settings = {
+        {"--law", ForceLawName(options.step.law)},
+        {"--cool", flag(options.step.cool)},
+        {"--no-blockade", flag(!options.step.blockade)},
+        {"--dt", options.dt ? FormatExact(*options.dt) : ""},
+        {"--csv", options.csv},
+        {"--diagnostics", options.diagnostics},
+        {"--xyz", options.xyz},
+        {"--every", std::to_string(options.every)},
+        {"--checkpoint-every", std::to_string(options.checkpointEvery.value_or(0))},
+        {"--listing", flag(options.listing)},
+        {"--velocities", flag(options.velocities)},
+        {"OUT", options.out},
+    };
+    return state;
+}
+
 int Run(const Options& options) {
     CatchSignals();
     World world;
@@ -379,10 +480,38 @@ int Run(const Options& options) {
         Report(options.in + ": " + e.what());
         return kExitUsage;
     }
+    // A checkpoint of this run, if one was made, takes the place of IN's world.
+    CheckpointState checkpointBase;
+    std::optional<LoadedCheckpoint> resumed;
+    if (!options.checkpoint.empty()) {
+        try {
+            checkpointBase = CheckpointBase(options, ReadWholeRegularFile(options.in));
+            resumed = ReadCheckpoint(options.checkpoint);
+            if (resumed) {
+                const std::string differs =
+                    CheckpointMismatch(resumed->state, checkpointBase, options.steps);
+                if (!differs.empty()) {
+                    throw CheckpointError{"'" + options.checkpoint +
+                                          "' was made by another run: " + differs};
+                }
+            }
+        } catch (const IOError& e) {
+            Report(options.in + ": " + e.what());
+            return kExitUsage;
+        } catch (const CheckpointError& e) {
+            Report("checkpoint " + e.text);
+            return kExitUsage;
+        }
+        if (resumed) {
+            RecordBuffer() = resumed->record;
+            UnpackWorld(RecordBuffer(), world);
+            world.StepCount = resumed->state.pass;
+        }
+    }
     if (options.dt) world.Dt = *options.dt;
     // Said before the run, so that a long run nobody will see can be stopped.
     if (options.out.empty() && options.csv.empty() && options.diagnostics.empty() &&
-        !options.listing) {
+        options.xyz.empty() && !options.listing) {
         Report("no OUT.gwo, --csv, --diagnostics or --listing given: the run writes nothing");
     }
     // More threads than cores would only wait for each other.
@@ -391,29 +520,50 @@ int Run(const Options& options) {
 
     CsvWriter csv;
     CsvWriter diagnostics;
+    CsvWriter xyz;
     const struct {
         CsvWriter& writer;
         const std::string& name;
         const char* header;
+        const char* option;
     } writers[] = {
-        {csv, options.csv, kTrajectoryCsvHeader},
-        {diagnostics, options.diagnostics, kDiagnosticsCsvHeader},
+        {csv, options.csv, kTrajectoryCsvHeader, "--csv"},
+        {diagnostics, options.diagnostics, kDiagnosticsCsvHeader, "--diagnostics"},
+        {xyz, options.xyz, nullptr, "--xyz"},
     };
     for (const auto& w : writers) {
         if (w.name.empty()) continue;
         try {
-            w.writer.open(w.name, w.header);
+            if (resumed) {
+                const auto& marks = resumed->state.outputs;
+                const auto mark = std::find_if(marks.begin(), marks.end(),
+                                               [&](const auto& m) { return m.option == w.option; });
+                if (mark == marks.end()) {
+                    throw CheckpointError{"'" + options.checkpoint + "' has no " + w.option};
+                }
+                w.writer.resume(ReopenCutBack(*mark), *mark);
+            } else {
+                w.writer.open(w.name, w.header);
+            }
         } catch (const IOError& e) {
             Report(w.name + ": " + e.what());
             for (const auto& other : writers) other.writer.close();
             return kExitOutputFailed;
+        } catch (const CheckpointError& e) {
+            Report("checkpoint: " + e.text);
+            for (const auto& other : writers) other.writer.close();
+            return kExitUsage;
         }
     }
+    // The slots of the first frame make every frame, also after a resume.
+    const XyzTrajectory trajectory =
+        resumed ? XyzTrajectory(resumed->state.xyzSlots) : XyzTrajectory(world);
     const auto writeRows = [&](std::int32_t pass) {
         csv.rows(world, pass);
         if (!options.diagnostics.empty()) {
             diagnostics.line(DiagnosticsCsvRow(pass, ComputeDiagnostics(world)));
         }
+        if (!options.xyz.empty()) xyz.write(trajectory.Frame(world, pass, options.step));
     };
 
     PassSettings settings;
@@ -421,16 +571,52 @@ int Run(const Options& options) {
     settings.listVelocities = options.velocities;
 
     int status = kExitOk;
-    std::int32_t count = 0;
-    writeRows(count);
+    std::int32_t count = resumed ? resumed->state.pass : 0;
+    std::optional<std::int32_t> checkpointed;
+    if (resumed) checkpointed = count;
+    // False when an output or the checkpoint itself failed: the run ends.
+    const auto writeCheckpoint = [&]() -> bool {
+        if (options.checkpoint.empty() || checkpointed == count) return true;
+        CheckpointState state = checkpointBase;
+        state.pass = count;
+        state.xyzSlots = trajectory.Slots();
+        for (const auto& w : writers) {
+            if (w.name.empty()) continue;
+            OutputMark mark;
+            mark.option = w.option;
+            if (!w.writer.mark(mark)) return false;
+            state.outputs.push_back(mark);
+        }
+        PackWorld(world, RecordBuffer());
+        try {
+            WriteCheckpoint(options.checkpoint, RecordBuffer(), state);
+        } catch (const IOError& e) {
+            Report(options.checkpoint + ": " + e.what());
+            status = kExitOutputFailed;
+            return false;
+        }
+        checkpointed = count;
+        return true;
+    };
+    const std::int32_t checkpointEvery = options.checkpointEvery.value_or(1000);
+    bool checkpointFailed = false;
+    if (!resumed) {
+        writeRows(count);
+        checkpointFailed = !writeCheckpoint();
+    }
     {
         Progress progress(options.steps);
         try {
-            while (count < options.steps && !g_signal && !csv.failed() && !diagnostics.failed()) {
+            while (count < options.steps && !g_signal && !csv.failed() && !diagnostics.failed() &&
+                   !xyz.failed() && !checkpointFailed) {
                 RunPass(world, settings, count);
                 if (count % options.every == 0) writeRows(count);
+                if (count % checkpointEvery == 0) checkpointFailed = !writeCheckpoint();
                 progress.update(count);
             }
+            // The last pass, or the one a signal stopped at, is where a
+            // resume goes on (with nothing left to do when the run is whole).
+            if (!checkpointFailed) checkpointFailed = !writeCheckpoint();
         } catch (const ArithmeticFault& fault) {
             // The world keeps the current values the faulting pass left: a fault
             // in the step's first phase leaves those of the last pass, one among
@@ -443,13 +629,13 @@ int Run(const Options& options) {
     if (status == kExitOk && g_signal) {
         status = kExitSignalBase + g_signal;
         Report("interrupted after pass " + std::to_string(count));
-    } else if (status == kExitOk && count < options.steps) {
+    } else if (status != kExitFault && count < options.steps) {
         Report("run stopped after pass " + std::to_string(count));
     }
 
     // A failed output wins over every other status: the caller must not take
     // what it has for the whole result.
-    for (CsvWriter* writer : {&csv, &diagnostics}) {
+    for (CsvWriter* writer : {&csv, &diagnostics, &xyz}) {
         if (const int err = writer->close(); err != 0) {
             Report(writer->name() + ": " + IOErrorFromErrno(err).what());
             status = kExitOutputFailed;
