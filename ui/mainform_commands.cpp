@@ -23,11 +23,9 @@ namespace korvelan {
 namespace {
 
 // The memo's text as a commentary file holds it: lines joined by CR LF, no
-// line end after the last. Raw text, so non-breaking spaces stay what they are.
+// line end after the last.
 std::string CommentaryBytes(const QPlainTextEdit& memo) {
-    QString text = memo.document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));
-    return EncodeCommentary(text, State().commentSingleByte);
+    return EncodeCommentary(LineEndsForFile(MemoText(*memo.document())), State().commentSingleByte);
 }
 
 }  // namespace
@@ -100,13 +98,8 @@ void TMainForm::ShowCommentary(const std::optional<std::string>& bytes) {
     CommentaryText commentary = bytes ? DecodeCommentary(*bytes) : CommentaryText{};
     state.commentSingleByte = commentary.singleByte;
     // Every line end, CR, LF or both, becomes a line break of the memo.
-    QString& text = commentary.text;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    // Raw text: the plain one turns non-breaking spaces into spaces.
-    QString shown = Comment->document()->toRawText();
-    shown.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    if (shown != text) Comment->setPlainText(text);
+    const QString text = LineEndsFromFile(commentary.text);
+    if (MemoText(*Comment->document()) != text) SetMemoText(*Comment, text);
     // What a file brought is no change of the user's.
     state.commentChanged = false;
 }
