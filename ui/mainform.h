@@ -142,6 +142,7 @@ public:
     QAction* Speed1000;
     QAction* Speed100;
     QAction* Speed10;
+    QAction* RecordTrajectory1;  // checked while a trajectory is recorded
     // The plot window, once View > Plots has opened it.
     TPlotWindow* PlotWindow() const;
 
@@ -241,6 +242,7 @@ public slots:
     void SinglePass1Click();
     void RunPasses1Click();
     void SpeedClick();
+    void RecordTrajectory1Click();
 
     // Help and About.
     void Help1Click();
@@ -298,6 +300,10 @@ private:
     void WorldReplaced();
     // After the step of a pass: the trails and, at screen rate, the plots.
     void PassStepped(std::int32_t count);
+    // Run > Record Trajectory... ends: the file closed, the item unchecked.
+    void StopRecording();
+    // The plot window's status line says what is being recorded.
+    void ShowRecordingStatus();
     // The plots take the world at this pass unless they have it already.
     void SampleIfNew(std::int32_t count);
     // A run loop begins: its pace starts now. Returns the count Run Passes

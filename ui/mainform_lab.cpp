@@ -114,6 +114,10 @@ void TMainForm::BuildLab() {
         Speed1->addAction(speed);
     }
     FullSpeed1->setChecked(true);
+    RecordTrajectory1 = item("RecordTrajectory1", "Record Trajectory...");
+    RecordTrajectory1->setCheckable(true);
+    Run1->addSeparator();
+    Run1->addAction(RecordTrajectory1);
 
     lab_->paceTimer = new QTimer(this);
     lab_->paceTimer->setSingleShot(true);
@@ -134,6 +138,7 @@ std::vector<std::pair<QAction*, void (TMainForm::*)()>> TMainForm::LabCommands()
         {Speed1000, &TMainForm::SpeedClick},
         {Speed100, &TMainForm::SpeedClick},
         {Speed10, &TMainForm::SpeedClick},
+        {RecordTrajectory1, &TMainForm::RecordTrajectory1Click},
     };
 }
 
@@ -142,6 +147,7 @@ TPlotWindow* TMainForm::PlotWindow() const {
 }
 
 void TMainForm::WorldReplaced() {
+    StopRecording();
     lab_->trails.Clear();
     lab_->plots.Clear();
 }
@@ -149,6 +155,15 @@ void TMainForm::WorldReplaced() {
 void TMainForm::PassStepped(std::int32_t count) {
     Lab& lab = *lab_;
     if (State().view.TrailsShown) lab.trails.Record(State().world);
+    if (lab.recording) {
+        try {
+            lab.recording->Pass(State().world, count, CurrentPassSettings().step);
+        } catch (...) {
+            // A failed write ends the recording; the error box says why.
+            StopRecording();
+            throw;
+        }
+    }
     if (!lab.sinceSample.isValid() || lab.sinceSample.elapsed() >= kSampleMs) SampleIfNew(count);
 }
 
@@ -207,6 +222,7 @@ void TMainForm::Plots1Click() {
         lab_->plotWindow = new TPlotWindow(lab_->plots, this);
         // Stepping while watching the curves needs no trip back to the main window.
         lab_->plotWindow->addActions({SinglePass1, RunPasses1});
+        ShowRecordingStatus();
     }
     lab_->plotWindow->show();
     lab_->plotWindow->raise();

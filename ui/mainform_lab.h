@@ -6,8 +6,10 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 #include "ui/mainform.h"
+#include "ui/trajectory_recording.h"
 #include "view/plot_buffer.h"
 #include "view/trails.h"
 
@@ -36,6 +38,10 @@ struct TMainForm::Lab {
     QElapsedTimer clock;
     qint64 nextPassAt = 0;
     QTimer* paceTimer = nullptr;
+
+    // Run > Record Trajectory...: the file being written, and the K last asked for.
+    std::unique_ptr<TrajectoryRecording> recording;
+    QString lastRecordEvery = QStringLiteral("1");
 
     // Wheel turns short of a whole step (touchpads send fractions).
     int wheelRemainder = 0;

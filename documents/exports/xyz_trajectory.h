@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/step.h"
@@ -20,7 +21,7 @@ public:
     // The slots present in `first`.
     explicit XyzTrajectory(const World& first);
     // Slots chosen earlier, as a resumed run takes them from its checkpoint.
-    explicit XyzTrajectory(std::vector<GravonIndex> slots) : slots_(std::move(slots)) {}
+    explicit XyzTrajectory(std::vector<GravonIndex> chosen) : slots_(std::move(chosen)) {}
 
     const std::vector<GravonIndex>& Slots() const { return slots_; }
 
