@@ -367,16 +367,35 @@ TEST(HelpFiles, EachLanguageIsCompleteHtml) {
         for (const char* caption : kMenuCaptions) {
             EXPECT_TRUE(text.contains(caption)) << caption;
         }
-        for (const char* topic :
-             {"E-Gravons", "PE-Gravons", "PES-Gravons", "Cool", "Blockade", "=A= true", "StopReset",
-              "Calculation for Center mass", "OnlyReset", "Amplitude", "Make null of velocity",
-              "There is Gravon", "Start.twom", "~/.local/state/korvelan", "korvelan-run",
-              "ring.gwo", "Mivoret", "F1", "Ctrl+F1", "Shift+F1",
-              // The view's helpers, the accuracy readout and the
-              // ways out of the window.
-              "Fit World", "Ctrl+Shift+F", "Large Gravons", "Record Trajectory...", "Energy drift",
-              "Weighted momentum", "energy_drift,conserved", "--xyz", "--checkpoint",
-              "korvelan.World.open", "share/korvelan/samples", "Ctrl+F"}) {
+        for (const char* topic : {"E-Gravons",
+                                  "PE-Gravons",
+                                  "PES-Gravons",
+                                  "Cool",
+                                  "Blockade",
+                                  "=A= true",
+                                  "StopReset",
+                                  "Calculation for Center mass",
+                                  "OnlyReset",
+                                  "Amplitude",
+                                  "Make null of velocity",
+                                  "There is Gravon",
+                                  "Start.twom",
+                                  "~/.local/state/korvelan",
+                                  "korvelan-run",
+                                  "ring.gwo",
+                                  "Mivoret",
+                                  "F1",
+                                  "Ctrl+F1",
+                                  "Shift+F1"}) {
+            EXPECT_TRUE(text.contains(topic)) << topic;
+        }
+        // The view's helpers, the accuracy readout and the ways out of the window.
+        static const char* const kLaterTopics[] = {
+            "Fit World",    "Ctrl+Shift+F",        "Large Gravons",          "Record Trajectory...",
+            "Energy drift", "Weighted momentum",   "energy_drift,conserved", "--xyz",
+            "--checkpoint", "korvelan.World.open", "share/korvelan/samples", "Ctrl+F",
+        };
+        for (const char* topic : kLaterTopics) {
             EXPECT_TRUE(text.contains(topic)) << topic;
         }
     }
