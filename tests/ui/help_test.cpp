@@ -389,6 +389,15 @@ TEST(HelpFiles, EachLanguageIsCompleteHtml) {
                                   "Shift+F1"}) {
             EXPECT_TRUE(text.contains(topic)) << topic;
         }
+        // The view's helpers, the accuracy readout and the ways out of the window.
+        static const char* const kLaterTopics[] = {
+            "Fit World",    "Ctrl+Shift+F",        "Large Gravons",          "Record Trajectory...",
+            "Energy drift", "Weighted momentum",   "energy_drift,conserved", "--xyz",
+            "--checkpoint", "korvelan.World.open", "share/korvelan/samples", "Ctrl+F",
+        };
+        for (const char* topic : kLaterTopics) {
+            EXPECT_TRUE(text.contains(topic)) << topic;
+        }
     }
 }
 
