@@ -118,14 +118,11 @@ Extended80 ValueFrom(const py::handle& object, const char* what) {
     if (py::isinstance<py::bool_>(object)) {
         throw py::type_error(std::string(what) + " takes a numpy.longdouble, not bool");
     }
-    if (py::isinstance<py::int_>(object)) {
-        return ParseFloat(std::string(py::str(object)));
-    }
-    if (py::isinstance<py::str>(object)) {
+    if (py::isinstance<py::int_>(object) || py::isinstance<py::str>(object)) {
         try {
-            return ParseFloat(object.cast<std::string>());
+            return ParseFloat(std::string(py::str(object)));
         } catch (const ConversionError& e) {
-            throw py::value_error(e.what());
+            throw py::value_error(e.what());  // not a number, or beyond the largest
         }
     }
     const py::object numpy = py::module_::import("numpy");
