@@ -14,7 +14,6 @@
 #include <string_view>
 #include <vector>
 
-#include "core/diagnostics.h"
 #include "core/failure.h"
 #include "core/number_text.h"
 #include "documents/io_error.h"
@@ -118,14 +117,11 @@ Extended80 ValueFrom(const py::handle& object, const char* what) {
     if (py::isinstance<py::bool_>(object)) {
         throw py::type_error(std::string(what) + " takes a numpy.longdouble, not bool");
     }
-    if (py::isinstance<py::int_>(object)) {
-        return ParseFloat(std::string(py::str(object)));
-    }
-    if (py::isinstance<py::str>(object)) {
+    if (py::isinstance<py::int_>(object) || py::isinstance<py::str>(object)) {
         try {
-            return ParseFloat(object.cast<std::string>());
+            return ParseFloat(std::string(py::str(object)));
         } catch (const ConversionError& e) {
-            throw py::value_error(e.what());
+            throw py::value_error(e.what());  // not a number, or beyond the largest
         }
     }
     const py::object numpy = py::module_::import("numpy");
@@ -305,37 +301,22 @@ void SetSlotValues(ScriptWorld& self, const py::object& value, SlotArray World::
     self.object.ValuesChanged();
 }
 
-std::vector<std::string_view> Fields(std::string_view line) {
-    std::vector<std::string_view> fields;
-    while (true) {
-        const auto comma = line.find(',');
-        fields.push_back(line.substr(0, comma));
-        if (comma == std::string_view::npos) return fields;
-        line.remove_prefix(comma + 1);
-    }
-}
-
 // The diagnostics under the names of their CSV columns; the row's texts give
 // every value back exactly, and a column that is empty there is None here.
 py::dict Diagnose(ScriptWorld& self) {
-    const World& world = self.world();
-    const std::string row = DiagnosticsCsvRow(self.object.Passes(), ComputeDiagnostics(world));
-    const std::vector<std::string_view> names = Fields(kDiagnosticsCsvHeader);
-    const std::vector<std::string_view> values = Fields(row);
+    self.world();
     py::dict result;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        const py::str name(std::string(names[i]));
-        if (i >= values.size() || values[i].empty()) {
-            result[name] = py::none();
+    for (const auto& [name, text] : self.object.DiagnosticsFields()) {
+        if (text.empty()) {
+            result[py::str(name)] = py::none();
             continue;
         }
         Extended80 v = 0;
-        const auto [end, error] =
-            std::from_chars(values[i].data(), values[i].data() + values[i].size(), v);
-        if (error != std::errc() || end != values[i].data() + values[i].size()) {
-            throw std::logic_error("unreadable diagnostics value " + std::string(values[i]));
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
+        if (error != std::errc() || end != text.data() + text.size()) {
+            throw std::logic_error("unreadable diagnostics value " + text);
         }
-        result[name] = Scalar(v);
+        result[py::str(name)] = Scalar(v);
     }
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/diagnostics.h"
 #include "core/failure.h"
 #include "core/worker_team.h"
 #include "documents/session.h"
@@ -32,6 +33,31 @@ void WorldObject::ValuesChanged() {
     for (GravonIndex k = 1; k <= GravonCount; ++k) {
         if (world_.Present[k] != 0) SyncCopies(world_, k);
     }
+}
+
+namespace {
+
+std::vector<std::string> Fields(const std::string& line) {
+    std::vector<std::string> fields;
+    std::string::size_type begin = 0;
+    while (true) {
+        const auto comma = line.find(',', begin);
+        fields.push_back(line.substr(begin, comma - begin));
+        if (comma == std::string::npos) return fields;
+        begin = comma + 1;
+    }
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> WorldObject::DiagnosticsFields() const {
+    const std::vector<std::string> names = Fields(kDiagnosticsCsvHeader);
+    std::vector<std::string> values =
+        Fields(DiagnosticsCsvRow(passes_, ComputeDiagnostics(world_)));
+    values.resize(names.size());
+    std::vector<std::pair<std::string, std::string>> fields;
+    for (std::size_t i = 0; i < names.size(); ++i) fields.emplace_back(names[i], values[i]);
+    return fields;
 }
 
 void WorldObject::SetThreads(int threads) {

@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/step_engine.h"
 #include "core/world.h"
@@ -46,6 +48,10 @@ public:
 
     std::int64_t Passes() const { return passes_; }
     void SetPasses(std::int64_t passes) { passes_ = passes; }
+
+    // The diagnostics of korvelan-run --diagnostics for this world now: each
+    // column's name and its CSV text (exact; empty where the column is).
+    std::vector<std::pair<std::string, std::string>> DiagnosticsFields() const;
 
     struct RunOutcome {
         std::int64_t done = 0;             // passes completed by this call

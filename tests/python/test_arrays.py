@@ -195,6 +195,7 @@ BAD_WRITES = [
     ("present", np.ones(49, dtype=bool), ValueError, ["(48,)", "(49,)"]),
     ("dt", 0.01, TypeError, ["numpy.longdouble", "float"]),
     ("dt", "0,01x", ValueError, ["'0,01x' is not a valid floating point value"]),
+    ("dt", 10**5000, ValueError, []),  # beyond the largest value
     ("annihilation_distance", None, TypeError, ["numpy.longdouble"]),
     ("annihilation_on", 1, TypeError, ["True or False"]),
     ("cool", "yes", TypeError, ["True or False"]),
