@@ -52,16 +52,19 @@ constexpr const char* kUsage =
     "                 step 0 and every K-th step ('-' for standard output); FILE\n"
     "                 must not name IN or OUT\n"
     "  --diagnostics FILE\n"
-    "                 write pass,present,kinetic_energy,momentum_x..z,centre_x..z,\n"
-    "                 gyration_radius,min_distance,min_pair_i,min_pair_j at pass 0\n"
-    "                 and every K-th pass ('-' for standard output); FILE must not\n"
-    "                 name IN, OUT or the --csv file\n"
+    "%DIAGNOSTICS%"
     "  --every K      the K of --csv and --diagnostics (default 1)\n"
     "  --listing      print the listing grid after the run, cells separated by tabs\n"
     "  --velocities   the listing shows velocities instead of positions\n"
     "  --threads N    threads for each step (default: one per usable core; more are\n"
     "                 capped at that; 1 when many runs share the machine)\n"
     "  --help         show this text\n"
+    "\n"
+    "In the diagnostics A weighs the weighted momentum, the barycentre and the\n"
+    "kinetic part of energy; potential_energy is the force formula's pair sum.\n"
+    "energy_drift is the change of energy since pass 0 over its size, and\n"
+    "conserved turns 0 for good once Cool, Blockade holding a gravon, an\n"
+    "annihilation or gravons of different B break the conservation.\n"
     "\n"
     "Numbers in the CSV carry 21 significant digits, enough to recover every value\n"
     "exactly. Ctrl+C, SIGTERM or SIGHUP ends the run after the pass in progress; a\n"
@@ -77,6 +80,46 @@ constexpr const char* kUsage =
     "faulting pass left its current values: a fault in the live centre of mass\n"
     "comes after the step has moved the gravons); 128+N ended by signal N (OUT.gwo\n"
     "receives the last finished pass): 129 SIGHUP, 130 SIGINT (Ctrl+C), 143 SIGTERM.\n";
+
+// The usage text with the diagnostics' columns, from their table: triples
+// ending in _x, _y, _z are written name_x..z, and the list wraps at 79.
+std::string Usage() {
+    // Each token with whether a space goes before it: the column list breaks
+    // only after its commas.
+    std::vector<std::pair<std::string, bool>> tokens = {{"write", true}};
+    const auto columns = DiagnosticsColumns();
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        std::string name = columns[i].name;
+        const std::string stem = name.size() > 2 ? name.substr(0, name.size() - 1) : "";
+        if (name.ends_with("_x") && i + 2 < columns.size() && columns[i + 1].name == stem + "y" &&
+            columns[i + 2].name == stem + "z") {
+            name += "..z";
+            i += 2;
+        }
+        tokens.emplace_back(name + (i + 1 < columns.size() ? "," : ""), i == 0);
+    }
+    for (const char* word : {"at",   "pass", "0",        "and",      "every", "K-th",  "pass",
+                             "('-'", "for",  "standard", "output);", "FILE",  "must",  "not",
+                             "name", "IN,",  "OUT",      "or",       "the",   "--csv", "file"}) {
+        tokens.emplace_back(word, true);
+    }
+    const std::string indent(17, ' ');
+    std::string text, line;
+    for (const auto& [token, spaced] : tokens) {
+        const bool space = spaced && !line.empty();
+        if (!line.empty() && indent.size() + line.size() + space + token.size() > 79) {
+            text += indent + line + '\n';
+            line = token;
+        } else {
+            line += (space ? " " : "") + token;
+        }
+    }
+    text += indent + line + '\n';
+    std::string usage = kUsage;
+    const std::string mark = "%DIAGNOSTICS%";
+    usage.replace(usage.find(mark), mark.size(), text);
+    return usage;
+}
 
 struct Options {
     std::int32_t steps = 1;
@@ -364,13 +407,15 @@ int Run(const Options& options) {
 
     CsvWriter csv;
     CsvWriter diagnostics;
+    const std::string diagnosticsHeader = DiagnosticsCsvHeader();
+    ConservationWatch watch;
     const struct {
         CsvWriter& writer;
         const std::string& name;
         const char* header;
     } writers[] = {
         {csv, options.csv, kTrajectoryCsvHeader},
-        {diagnostics, options.diagnostics, kDiagnosticsCsvHeader},
+        {diagnostics, options.diagnostics, diagnosticsHeader.c_str()},
     };
     for (const auto& w : writers) {
         if (w.name.empty()) continue;
@@ -382,16 +427,16 @@ int Run(const Options& options) {
             return kExitOutputFailed;
         }
     }
-    const auto writeRows = [&](std::int32_t pass) {
-        csv.rows(world, pass);
-        if (!options.diagnostics.empty()) {
-            diagnostics.line(DiagnosticsCsvRow(pass, ComputeDiagnostics(world)));
-        }
-    };
-
     PassSettings settings;
     settings.step = options.step;
     settings.listVelocities = options.velocities;
+
+    const auto writeRows = [&](std::int32_t pass) {
+        csv.rows(world, pass);
+        if (!options.diagnostics.empty()) {
+            diagnostics.line(DiagnosticsCsvRow(watch.Take(world, settings.step, pass)));
+        }
+    };
 
     int status = kExitOk;
     std::int32_t count = 0;
@@ -401,6 +446,7 @@ int Run(const Options& options) {
         try {
             while (count < options.steps && !g_signal && !csv.failed() && !diagnostics.failed()) {
                 RunPass(world, settings, count);
+                watch.AfterPass(world, settings.step, count);
                 if (count % options.every == 0) writeRows(count);
                 progress.update(count);
             }
@@ -469,7 +515,7 @@ int main(int argc, char** argv) {
         return kExitUsage;
     }
     if (!options) {
-        std::fputs(kUsage, stdout);
+        std::fputs(Usage().c_str(), stdout);
         return kExitOk;
     }
     return Run(*options);

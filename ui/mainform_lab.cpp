@@ -7,6 +7,7 @@
 #include <QActionGroup>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalBlocker>
@@ -30,8 +31,6 @@ namespace korvelan {
 
 namespace {
 
-// The plots take the world once a display frame at most.
-constexpr int kSampleMs = 16;
 // A run that fell further behind its pace than this (a dialog held it, the
 // machine was busy) starts its pace anew instead of catching up in a burst.
 constexpr qint64 kMostBehindNs = 50'000'000;
@@ -144,23 +143,29 @@ TPlotWindow* TMainForm::PlotWindow() const {
 void TMainForm::WorldReplaced() {
     lab_->trails.Clear();
     lab_->plots.Clear();
+    lab_->pace.Reset();
+    lab_->plots.SetInterval(lab_->pace.Interval());
 }
 
 void TMainForm::PassStepped(std::int32_t count) {
     Lab& lab = *lab_;
-    if (State().view.TrailsShown) lab.trails.Record(State().world);
-    if (!lab.sinceSample.isValid() || lab.sinceSample.elapsed() >= kSampleMs) SampleIfNew(count);
+    const World& world = State().world;
+    if (State().view.TrailsShown) lab.trails.Record(world);
+    lab.plots.AfterPass(world, CurrentPassSettings().step, count);
+    if (lab.pace.Due(count, lab.clock.nsecsElapsed())) SampleIfNew(count);
+    lab.plots.SetInterval(lab.pace.Interval());
 }
 
 void TMainForm::SampleIfNew(std::int32_t count) {
     Lab& lab = *lab_;
     if (lab.plots.Has(count)) return;
-    lab.plots.Sample(State().world, count);
-    lab.sinceSample.restart();
+    lab.plots.Sample(State().world, CurrentPassSettings().step, count);
 }
 
 std::int32_t TMainForm::BeginRun() {
     lab_->nextPassAt = lab_->clock.nsecsElapsed();
+    // The pass rate is measured anew: the speed or the world may have changed.
+    lab_->pace.Start(State().world.StepCount, lab_->nextPassAt);
     return std::exchange(lab_->pendingPassLimit, 0);
 }
 
@@ -205,6 +210,12 @@ void TMainForm::Plots1Click() {
     if (!State().world.ImageMode) SampleIfNew(State().world.StepCount);
     if (!lab_->plotWindow) {
         lab_->plotWindow = new TPlotWindow(lab_->plots, this);
+        // A saved picture of the plots names the world it shows.
+        lab_->plotWindow->worldName = [] {
+            const ProgramState& state = State();
+            if (state.names.DocumentName.empty()) return QString();
+            return QFileInfo(FileNameFromBytes(state.names.DocumentName)).fileName();
+        };
         // Stepping while watching the curves needs no trip back to the main window.
         lab_->plotWindow->addActions({SinglePass1, RunPasses1});
     }
