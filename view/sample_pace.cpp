@@ -10,6 +10,9 @@ namespace {
 // The rate is measured over this long, so that one slow pass (a dialog, a
 // busy machine) does not change the interval.
 constexpr std::int64_t kMeasureNs = 500'000'000;
+// But a new world's first measure comes soon: until then every pass is
+// sampled, which at full speed costs as much as the passes themselves.
+constexpr std::int64_t kFirstMeasureNs = 50'000'000;
 
 std::int64_t NextInSeries(std::int64_t interval) {
     std::int64_t decade = 1;
@@ -43,7 +46,8 @@ void SamplePace::Start(std::int64_t pass, std::int64_t nanoseconds) {
 bool SamplePace::Due(std::int64_t pass, std::int64_t nanoseconds) {
     if (!started_) Start(pass, nanoseconds);
     const std::int64_t elapsed = nanoseconds - fromNs_;
-    if (elapsed >= kMeasureNs) {
+    if (elapsed >= (measured_ ? kMeasureNs : kFirstMeasureNs)) {
+        measured_ = true;
         const double rate =
             static_cast<double>(pass - fromPass_) * 1e9 / static_cast<double>(elapsed);
         const std::int64_t wanted = SampleInterval(rate);

@@ -36,6 +36,7 @@ public:
 private:
     std::int64_t interval_ = 1;
     bool started_ = false;
+    bool measured_ = false;  // the interval comes from a measured rate
     std::int64_t fromPass_ = 0;
     std::int64_t fromNs_ = 0;
 };

@@ -69,9 +69,10 @@ TEST(SamplePace, SamplesWholeMultiplesOfTheIntervalTheRateNeeds) {
     SamplePace pace;
     std::int64_t pass = 0, now = 0;
     pace.Start(pass, now);
-    // The first half second is measured at interval 1.
-    PassesAt(pace, pass, now, 2900, 0.6);
+    // A new world's first passes are measured soon, at interval 1.
+    const std::vector<std::int64_t> first = PassesAt(pace, pass, now, 2900, 0.06);
     EXPECT_EQ(pace.Interval(), 50);
+    EXPECT_LE(first.size(), 150u);
     const std::vector<std::int64_t> sampled = PassesAt(pace, pass, now, 2900, 1);
     ASSERT_FALSE(sampled.empty());
     for (std::int64_t p : sampled) EXPECT_EQ(p % 50, 0) << p;
