@@ -284,6 +284,30 @@ TEST_F(RunnerTest, DiagnosticsLeaveFieldsEmptyWithoutGravonsToMeasure) {
     }
 }
 
+// The usage text lists every diagnostics column, from the same table as the
+// header: a triple _x, _y, _z as one name_x..z.
+TEST_F(RunnerTest, HelpListsEveryDiagnosticsColumn) {
+    const Outcome outcome = Run({"--help"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    // The list as one line: the wrapping and its indent taken out.
+    std::string text;
+    std::istringstream lines(outcome.out);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t start = line.find_first_not_of(' ');
+        text += (text.empty() || text.back() == ',' ? "" : " ") +
+                (start == std::string::npos ? "" : line.substr(start));
+    }
+    const std::size_t from = text.find("write pass,");
+    ASSERT_NE(from, std::string::npos) << outcome.out;
+    const std::string listed = text.substr(from + 6, text.find(" at pass 0", from) - from - 6);
+    EXPECT_EQ(listed,
+              "pass,present,kinetic_energy,momentum_x..z,centre_x..z,gyration_radius,min_distance,"
+              "min_pair_i,min_pair_j,weighted_momentum_x..z,barycentre_x..z,potential_energy,"
+              "energy,energy_drift,conserved");
+    std::istringstream again(outcome.out);
+    for (std::string line; std::getline(again, line);) EXPECT_LE(line.size(), 79u) << line;
+}
+
 TEST_F(RunnerTest, ListingIsTheWindowsGrid) {
     const std::string in = WriteWorld("in.gwo", MovingWorld());
     const struct {
