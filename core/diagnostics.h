@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
+#include <span>
 #include <string>
 
 #include "core/extended.h"
+#include "core/step.h"
 #include "core/world.h"
 
 namespace korvelan {
@@ -29,19 +32,101 @@ struct Diagnostics {
     bool hasPair = false;
     Extended80 minDistance = 0;
     GravonIndex minPairI = 0, minPairJ = 0;
+
+    // A as a gravitational mass (see pair_potential.h): sums of A V, A U,
+    // A W, and the A-weighted mean position, NaN when the A sum to 0.
+    Extended80 weightedMomentum[3]{};
+    Extended80 barycentre[3]{};
+    // Sum over pairs i < j of (A[i] A[j]) psi(r_ij). A pair whose B differ
+    // takes the mean of psi(r; B[i]) and psi(r; B[j]): a number to watch,
+    // not one the motion conserves.
+    Extended80 potentialEnergy = 0;
+    // sum of (A ((V V + U U) + W W)) / 2, plus the potential energy
+    Extended80 energy = 0;
+    // Every present gravon has the same B.
+    bool equalB = true;
 };
 
 // Slots in ascending order, sums left to right, a * a for squares. Infinities
 // and NaNs come out as the arithmetic gives them: this never throws, and
 // leaves the floating-point status flags as it found them.
-Diagnostics ComputeDiagnostics(const World& world);
+// The potential energy is that of `law`.
+Diagnostics ComputeDiagnostics(const World& world, ForceLaw law);
+
+// Energy and weighted momentum are conserved by the exact motion only while
+// every pass ran under the same law, without Cool, without Blockade holding a
+// present gravon (slots 41 to 48), without an annihilation, and with one B for
+// all present gravons. This watches a run for the first pass that breaks
+// them, and measures the energy's drift from the run's first sample.
+class ConservationWatch {
+public:
+    // Called after every pass (cheap: no pair sums), with the settings the
+    // pass ran under. `pass` is the count after the pass.
+    void AfterPass(const World& world, const StepSettings& settings, std::int64_t pass);
+    // The run starts anew (a new world): the next sample is its first.
+    void Reset();
+    struct Sample {
+        std::int64_t pass = 0;
+        Diagnostics d;
+        // (H - H0) / |H0|, or H - H0 when H0 is 0; H0 the first sample's energy.
+        Extended80 energyDrift = 0;
+        bool conserved = true;
+    };
+    // The diagnostics at this pass. Also checks the conditions, so a watch
+    // fed only samples still sees the settings at each of them.
+    Sample Take(const World& world, const StepSettings& settings, std::int64_t pass);
+
+    bool Conserved() const { return why_.empty(); }
+    // Why not, in words: "Cool is on", "B differ", "slot 43 is held", "an
+    // annihilation at pass 215", "the force law changed at pass 9"; "" while conserved.
+    const std::string& Why() const { return why_; }
+
+    // What the watch remembers of the run so far. A checkpoint keeps it, so a
+    // resumed run measures its drift from the same first sample.
+    struct Memory {
+        bool started = false;
+        ForceLaw law = ForceLaw::PE;
+        int present = 0;
+        bool hasH0 = false;
+        Extended80 h0 = 0;
+        std::string why;
+    };
+    Memory Remembered() const { return {started_, law_, present_, hasH0_, h0_, why_}; }
+    void Recall(const Memory& m) {
+        started_ = m.started;
+        law_ = m.law;
+        present_ = m.present;
+        hasH0_ = m.hasH0;
+        h0_ = m.h0;
+        why_ = m.why;
+    }
+
+private:
+    void Check(const World& world, const StepSettings& settings, std::int64_t pass);
+    bool started_ = false;
+    ForceLaw law_ = ForceLaw::PE;
+    int present_ = 0;
+    bool hasH0_ = false;
+    Extended80 h0_ = 0;
+    std::string why_;
+};
+
+// The diagnostics' CSV columns, in order: one table drives the header, the
+// rows and the runner's usage text. A column writes its field of a sample
+// (nothing for an empty field).
+struct DiagnosticsColumn {
+    const char* name;
+    void (*write)(std::ostream& out, const ConservationWatch::Sample& s);
+};
+std::span<const DiagnosticsColumn> DiagnosticsColumns();
 
 // The diagnostics as CSV: the header, and the row of one pass, numbers in
 // FormatExact. The centre and the gyration radius are empty fields without a
-// gravon, the smallest distance and its pair without two.
-inline constexpr const char* kDiagnosticsCsvHeader =
-    "pass,present,kinetic_energy,momentum_x,momentum_y,momentum_z,centre_x,centre_y,centre_z,"
-    "gyration_radius,min_distance,min_pair_i,min_pair_j";
-std::string DiagnosticsCsvRow(std::int64_t pass, const Diagnostics& d);
+// gravon, the smallest distance and its pair without two; `conserved` is 1 or 0.
+// Lines end without a line break: the caller ends them.
+void WriteDiagnosticsCsvHeader(std::ostream& out);
+void WriteDiagnosticsCsvRow(std::ostream& out, const ConservationWatch::Sample& s);
+std::string DiagnosticsCsvHeader();
+std::string DiagnosticsCsvRow(const ConservationWatch::Sample& s);
 
 }  // namespace korvelan

@@ -15,7 +15,8 @@ WorldObject::WorldObject(const WorldObject& other)
     : world_(other.world_),
       record_(other.record_),
       engine_(std::make_unique<StepEngine>(other.Settings(), other.Threads())),
-      passes_(other.passes_) {}
+      passes_(other.passes_),
+      watch_(other.watch_) {}
 
 WorldObject WorldObject::Open(const std::string& name) {
     WorldObject object;
@@ -33,6 +34,7 @@ void WorldObject::ValuesChanged() {
     for (GravonIndex k = 1; k <= GravonCount; ++k) {
         if (world_.Present[k] != 0) SyncCopies(world_, k);
     }
+    watch_.Reset();
 }
 
 namespace {
@@ -51,9 +53,9 @@ std::vector<std::string> Fields(const std::string& line) {
 }  // namespace
 
 std::vector<std::pair<std::string, std::string>> WorldObject::DiagnosticsFields() const {
-    const std::vector<std::string> names = Fields(kDiagnosticsCsvHeader);
+    const std::vector<std::string> names = Fields(DiagnosticsCsvHeader());
     std::vector<std::string> values =
-        Fields(DiagnosticsCsvRow(passes_, ComputeDiagnostics(world_)));
+        Fields(DiagnosticsCsvRow(watch_.Take(world_, Settings(), passes_)));
     values.resize(names.size());
     std::vector<std::pair<std::string, std::string>> fields;
     for (std::size_t i = 0; i < names.size(); ++i) fields.emplace_back(names[i], values[i]);
@@ -69,6 +71,7 @@ WorldObject::RunOutcome WorldObject::Run(std::int64_t n, const std::function<boo
     // The pass keeps a 32-bit count in StepCount, which no file stores; it
     // wraps there, while passes_ goes on counting.
     auto count = static_cast<std::int32_t>(static_cast<std::uint32_t>(passes_));
+    if (!watch_.Remembered().hasH0) watch_.Take(world_, Settings(), passes_);
     try {
         while (outcome.done < n) {
             if (outcome.done > 0 && !keepGoing()) {
@@ -78,6 +81,7 @@ WorldObject::RunOutcome WorldObject::Run(std::int64_t n, const std::function<boo
             engine_->Pass(world_, false, count);
             ++outcome.done;
             ++passes_;
+            watch_.AfterPass(world_, Settings(), passes_);
         }
     } catch (const ArithmeticFault& fault) {
         outcome.fault = fault.what();

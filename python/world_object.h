@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/diagnostics.h"
 #include "core/step_engine.h"
 #include "core/world.h"
 #include "documents/documents.h"
@@ -68,6 +69,10 @@ private:
     WorldRecord record_{};
     std::unique_ptr<StepEngine> engine_;
     std::int64_t passes_ = 0;
+    // The energy drift is measured from the run's first sample, taken at the
+    // first diagnostics() or run(), whichever comes first; a write to the
+    // world starts a new run for it.
+    mutable ConservationWatch watch_;
 };
 
 }  // namespace korvelan

@@ -55,10 +55,7 @@ constexpr const char* kUsage =
     "                 step 0 and every K-th step ('-' for standard output); FILE\n"
     "                 must not name IN or OUT\n"
     "  --diagnostics FILE\n"
-    "                 write pass,present,kinetic_energy,momentum_x..z,centre_x..z,\n"
-    "                 gyration_radius,min_distance,min_pair_i,min_pair_j at pass 0\n"
-    "                 and every K-th pass ('-' for standard output); FILE must not\n"
-    "                 name IN, OUT or the --csv file\n"
+    "%DIAGNOSTICS%"
     "  --xyz FILE     write the trajectory of step 0 and every K-th step in the\n"
     "                 extended XYZ format that ASE and OVITO read ('-' for standard\n"
     "                 output); FILE must not name IN, OUT or another output\n"
@@ -76,6 +73,12 @@ constexpr const char* kUsage =
     "                 capped at that; 1 when many runs share the machine)\n"
     "  --help         show this text\n"
     "\n"
+    "In the diagnostics A weighs the weighted momentum, the barycentre and the\n"
+    "kinetic part of energy; potential_energy is the force formula's pair sum.\n"
+    "energy_drift is the change of energy since pass 0 over its size, and\n"
+    "conserved turns 0 for good once Cool, Blockade holding a gravon, an\n"
+    "annihilation or gravons of different B break the conservation.\n"
+    "\n"
     "Numbers in the CSV carry 21 significant digits, enough to recover every value\n"
     "exactly. Ctrl+C, SIGTERM or SIGHUP ends the run after the pass in progress; a\n"
     "second one ends the program at once. An output that fails (a closed pipe)\n"
@@ -91,6 +94,46 @@ constexpr const char* kUsage =
     "faulting pass left its current values: a fault in the live centre of mass\n"
     "comes after the step has moved the gravons); 128+N ended by signal N (OUT.gwo\n"
     "receives the last finished pass): 129 SIGHUP, 130 SIGINT (Ctrl+C), 143 SIGTERM.\n";
+
+// The usage text with the diagnostics' columns, from their table: triples
+// ending in _x, _y, _z are written name_x..z, and the list wraps at 79.
+std::string Usage() {
+    // Each token with whether a space goes before it: the column list breaks
+    // only after its commas.
+    std::vector<std::pair<std::string, bool>> tokens = {{"write", true}};
+    const auto columns = DiagnosticsColumns();
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        std::string name = columns[i].name;
+        const std::string stem = name.size() > 2 ? name.substr(0, name.size() - 1) : "";
+        if (name.ends_with("_x") && i + 2 < columns.size() && columns[i + 1].name == stem + "y" &&
+            columns[i + 2].name == stem + "z") {
+            name += "..z";
+            i += 2;
+        }
+        tokens.emplace_back(name + (i + 1 < columns.size() ? "," : ""), i == 0);
+    }
+    for (const char* word : {"at",   "pass", "0",        "and",      "every", "K-th",  "pass",
+                             "('-'", "for",  "standard", "output);", "FILE",  "must",  "not",
+                             "name", "IN,",  "OUT",      "or",       "the",   "--csv", "file"}) {
+        tokens.emplace_back(word, true);
+    }
+    const std::string indent(17, ' ');
+    std::string text, line;
+    for (const auto& [token, spaced] : tokens) {
+        const bool space = spaced && !line.empty();
+        if (!line.empty() && indent.size() + line.size() + space + token.size() > 79) {
+            text += indent + line + '\n';
+            line = token;
+        } else {
+            line += (space ? " " : "") + token;
+        }
+    }
+    text += indent + line + '\n';
+    std::string usage = kUsage;
+    const std::string mark = "%DIAGNOSTICS%";
+    usage.replace(usage.find(mark), mark.size(), text);
+    return usage;
+}
 
 struct Options {
     std::int32_t steps = 1;
@@ -521,6 +564,8 @@ int Run(const Options& options) {
     CsvWriter csv;
     CsvWriter diagnostics;
     CsvWriter xyz;
+    const std::string diagnosticsHeader = DiagnosticsCsvHeader();
+    ConservationWatch watch;
     const struct {
         CsvWriter& writer;
         const std::string& name;
@@ -528,7 +573,7 @@ int Run(const Options& options) {
         const char* option;
     } writers[] = {
         {csv, options.csv, kTrajectoryCsvHeader, "--csv"},
-        {diagnostics, options.diagnostics, kDiagnosticsCsvHeader, "--diagnostics"},
+        {diagnostics, options.diagnostics, diagnosticsHeader.c_str(), "--diagnostics"},
         {xyz, options.xyz, nullptr, "--xyz"},
     };
     for (const auto& w : writers) {
@@ -558,17 +603,18 @@ int Run(const Options& options) {
     // The slots of the first frame make every frame, also after a resume.
     const XyzTrajectory trajectory =
         resumed ? XyzTrajectory(resumed->state.xyzSlots) : XyzTrajectory(world);
-    const auto writeRows = [&](std::int32_t pass) {
-        csv.rows(world, pass);
-        if (!options.diagnostics.empty()) {
-            diagnostics.line(DiagnosticsCsvRow(pass, ComputeDiagnostics(world)));
-        }
-        if (!options.xyz.empty()) xyz.write(trajectory.Frame(world, pass, options.step));
-    };
-
     PassSettings settings;
     settings.step = options.step;
     settings.listVelocities = options.velocities;
+
+    if (resumed) watch.Recall(resumed->state.watch);
+    const auto writeRows = [&](std::int32_t pass) {
+        csv.rows(world, pass);
+        if (!options.diagnostics.empty()) {
+            diagnostics.line(DiagnosticsCsvRow(watch.Take(world, settings.step, pass)));
+        }
+        if (!options.xyz.empty()) xyz.write(trajectory.Frame(world, pass, options.step));
+    };
 
     int status = kExitOk;
     std::int32_t count = resumed ? resumed->state.pass : 0;
@@ -580,6 +626,7 @@ int Run(const Options& options) {
         CheckpointState state = checkpointBase;
         state.pass = count;
         state.xyzSlots = trajectory.Slots();
+        state.watch = watch.Remembered();
         for (const auto& w : writers) {
             if (w.name.empty()) continue;
             OutputMark mark;
@@ -610,6 +657,7 @@ int Run(const Options& options) {
             while (count < options.steps && !g_signal && !csv.failed() && !diagnostics.failed() &&
                    !xyz.failed() && !checkpointFailed) {
                 RunPass(world, settings, count);
+                watch.AfterPass(world, settings.step, count);
                 if (count % options.every == 0) writeRows(count);
                 if (count % checkpointEvery == 0) checkpointFailed = !writeCheckpoint();
                 progress.update(count);
@@ -682,7 +730,7 @@ int main(int argc, char** argv) {
         return kExitUsage;
     }
     if (!options) {
-        std::fputs(kUsage, stdout);
+        std::fputs(Usage().c_str(), stdout);
         return kExitOk;
     }
     return Run(*options);

@@ -33,6 +33,38 @@ std::string Hex(std::uint64_t value) {
 
 // File names are bytes: anything that is not plain ASCII text is escaped, and
 // the parser below takes back what this writes.
+// The ten bytes of an 80-bit value, lowest first, so that it comes back exact.
+std::string ExtendedBitsHex(Extended80 value) {
+    unsigned char bytes[sizeof(Extended80)] = {};
+    std::memcpy(bytes, &value, sizeof value);
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (int i = 0; i < 10; ++i) {
+        out += digits[bytes[i] >> 4];
+        out += digits[bytes[i] & 15];
+    }
+    return out;
+}
+
+bool ExtendedFromBitsHex(std::string_view text, Extended80& value) {
+    if (text.size() != 20) return false;
+    unsigned char bytes[sizeof(Extended80)] = {};
+    for (int i = 0; i < 20; ++i) {
+        const char c = text[i];
+        int digit = 0;
+        if (c >= '0' && c <= '9') {
+            digit = c - '0';
+        } else if (c >= 'a' && c <= 'f') {
+            digit = c - 'a' + 10;
+        } else {
+            return false;
+        }
+        bytes[i / 2] = static_cast<unsigned char>(bytes[i / 2] * 16 + digit);
+    }
+    std::memcpy(&value, bytes, sizeof value);
+    return true;
+}
+
 std::string Quoted(std::string_view text) {
     std::string out = "\"";
     for (const char c : text) {
@@ -214,7 +246,13 @@ std::string CheckpointJson(const CheckpointState& state, std::uint64_t worldDige
         out += separator + std::to_string(k);
         separator = ", ";
     }
-    return out + "]\n}\n";
+    const ConservationWatch::Memory& w = state.watch;
+    out += "],\n  \"watch\": {\"started\": " + std::to_string(w.started ? 1 : 0) +
+           ", \"law\": " + std::to_string(static_cast<int>(w.law)) +
+           ", \"present\": " + std::to_string(w.present) +
+           ", \"has_h0\": " + std::to_string(w.hasH0 ? 1 : 0) +
+           ", \"h0\": " + Quoted(ExtendedBitsHex(w.h0)) + ", \"why\": " + Quoted(w.why) + "}\n}\n";
+    return out;
 }
 
 CheckpointState ParseCheckpointJson(std::string_view text, std::uint64_t& worldDigest) {
@@ -283,6 +321,31 @@ CheckpointState ParseCheckpointJson(std::string_view text, std::uint64_t& worldD
         } while (json.Next(','));
         json.Expect(']');
     }
+    json.Expect(',');
+    key("watch");
+    json.Expect('{');
+    ConservationWatch::Memory& w = state.watch;
+    const auto small = [&](const char* name, std::uint64_t most) {
+        key(name);
+        const std::uint64_t value = json.Number();
+        if (value > most) json.Fail();
+        return value;
+    };
+    w.started = small("started", 1) == 1;
+    json.Expect(',');
+    const auto law = small("law", static_cast<int>(ForceLaw::PES));
+    w.law = static_cast<ForceLaw>(law);
+    json.Expect(',');
+    w.present = static_cast<int>(small("present", GravonCount));
+    json.Expect(',');
+    w.hasH0 = small("has_h0", 1) == 1;
+    json.Expect(',');
+    key("h0");
+    if (!ExtendedFromBitsHex(json.String(), w.h0)) json.Fail();
+    json.Expect(',');
+    key("why");
+    w.why = json.String();
+    json.Expect('}');
     json.Expect('}');
     json.End();
     return state;

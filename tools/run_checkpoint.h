@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/diagnostics.h"
 #include "core/world.h"
 #include "documents/file_io.h"
 #include "documents/world_record.h"
@@ -43,6 +44,7 @@ struct CheckpointState {
     std::map<std::string, std::string> settings;
     std::vector<OutputMark> outputs;
     std::vector<GravonIndex> xyzSlots;
+    ConservationWatch::Memory watch;  // for --diagnostics' energy_drift and conserved
 };
 
 // A checkpoint that does not fit this run, or cannot be used; what() says why.

@@ -7,6 +7,7 @@
 #include <QActionGroup>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalBlocker>
@@ -30,8 +31,6 @@ namespace korvelan {
 
 namespace {
 
-// The plots take the world once a display frame at most.
-constexpr int kSampleMs = 16;
 // A run that fell further behind its pace than this (a dialog held it, the
 // machine was busy) starts its pace anew instead of catching up in a burst.
 constexpr qint64 kMostBehindNs = 50'000'000;
@@ -150,32 +149,38 @@ void TMainForm::WorldReplaced() {
     StopRecording();
     lab_->trails.Clear();
     lab_->plots.Clear();
+    lab_->pace.Reset();
+    lab_->plots.SetInterval(lab_->pace.Interval());
 }
 
 void TMainForm::PassStepped(std::int32_t count) {
     Lab& lab = *lab_;
-    if (State().view.TrailsShown) lab.trails.Record(State().world);
+    const World& world = State().world;
+    if (State().view.TrailsShown) lab.trails.Record(world);
+    lab.plots.AfterPass(world, CurrentPassSettings().step, count);
     if (lab.recording) {
         try {
-            lab.recording->Pass(State().world, count, CurrentPassSettings().step);
+            lab.recording->Pass(world, count, CurrentPassSettings().step);
         } catch (...) {
             // A failed write ends the recording; the error box says why.
             StopRecording();
             throw;
         }
     }
-    if (!lab.sinceSample.isValid() || lab.sinceSample.elapsed() >= kSampleMs) SampleIfNew(count);
+    if (lab.pace.Due(count, lab.clock.nsecsElapsed())) SampleIfNew(count);
+    lab.plots.SetInterval(lab.pace.Interval());
 }
 
 void TMainForm::SampleIfNew(std::int32_t count) {
     Lab& lab = *lab_;
     if (lab.plots.Has(count)) return;
-    lab.plots.Sample(State().world, count);
-    lab.sinceSample.restart();
+    lab.plots.Sample(State().world, CurrentPassSettings().step, count);
 }
 
 std::int32_t TMainForm::BeginRun() {
     lab_->nextPassAt = lab_->clock.nsecsElapsed();
+    // The pass rate is measured anew: the speed or the world may have changed.
+    lab_->pace.Start(State().world.StepCount, lab_->nextPassAt);
     return std::exchange(lab_->pendingPassLimit, 0);
 }
 
@@ -220,6 +225,12 @@ void TMainForm::Plots1Click() {
     if (!State().world.ImageMode) SampleIfNew(State().world.StepCount);
     if (!lab_->plotWindow) {
         lab_->plotWindow = new TPlotWindow(lab_->plots, this);
+        // A saved picture of the plots names the world it shows.
+        lab_->plotWindow->worldName = [] {
+            const ProgramState& state = State();
+            if (state.names.DocumentName.empty()) return QString();
+            return QFileInfo(FileNameFromBytes(state.names.DocumentName)).fileName();
+        };
         // Stepping while watching the curves needs no trip back to the main window.
         lab_->plotWindow->addActions({SinglePass1, RunPasses1});
         ShowRecordingStatus();

@@ -11,6 +11,7 @@
 #include "ui/mainform.h"
 #include "ui/trajectory_recording.h"
 #include "view/plot_buffer.h"
+#include "view/sample_pace.h"
 #include "view/trails.h"
 
 class QTimer;
@@ -25,7 +26,7 @@ struct TMainForm::Lab {
 
     Trails trails;
     LivePlots plots;
-    QElapsedTimer sinceSample;
+    SamplePace pace;                    // which passes of a run the plots sample
     TPlotWindow* plotWindow = nullptr;  // made by the first View > Plots
 
     // Run Passes: the count the next run loop takes, and the count last asked for.

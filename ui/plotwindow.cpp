@@ -7,10 +7,15 @@
 #include <QChartView>
 #include <QFontMetricsF>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QLineSeries>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
 #include <QScrollArea>
+#include <QStatusBar>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -20,6 +25,7 @@
 #include "ui/dialogs.h"
 #include "ui/export_file.h"
 #include "ui/icon.h"
+#include "view/sample_pace.h"
 
 namespace korvelan {
 
@@ -35,12 +41,17 @@ constexpr int kMinChartHeight = 170;
 // The most ticks an axis gets, however long.
 constexpr int kMostTicks = 11;
 
+// The window's size before the screen has its say.
+constexpr int kStartWidth = 760;
+constexpr int kStartHeight = 720;
+
 // Puts a fit on an axis: its ticks with their labels, its range, its title.
-void ShowAxis(QCategoryAxis* axis, const PlotAxis& fit, const QString& name) {
+// A log axis's ticks are whole powers of ten, labelled "1e-6".
+void ShowAxis(QCategoryAxis* axis, const PlotAxis& fit, const QString& name, bool log = false) {
     for (const QString& label : axis->categoriesLabels()) axis->remove(label);
     axis->setStartValue(fit.Low());
     for (int i = 0; i < fit.TickCount(); ++i)
-        axis->append(QString::fromStdString(fit.TickLabel(i)), fit.Tick(i));
+        axis->append((log ? "1e" : "") + QString::fromStdString(fit.TickLabel(i)), fit.Tick(i));
     axis->setRange(fit.Low(), fit.High());
     // A factor with an offset is too long for a vertical title: the chart's
     // title carries it then.
@@ -82,7 +93,10 @@ TPlotWindow::TPlotWindow(const LivePlots& plots, QWidget* parent)
     setWindowIcon(KorvelanIcon());
     BuildMenu();
     BuildCharts();
-    resize(760, 720);
+    IntervalLabel = new QLabel(this);
+    IntervalLabel->setObjectName("IntervalLabel");
+    statusBar()->addWidget(IntervalLabel);
+    FitIntoScreen();
     Relayout();
 
     refreshTimer_ = new QTimer(this);
@@ -113,6 +127,27 @@ void TPlotWindow::BuildMenu() {
         CurveItems[q]->setChecked(true);
         connect(CurveItems[q], &QAction::triggered, this, &TPlotWindow::CurveClick);
     }
+
+    Axes1 = menuBar()->addMenu("Axes");
+    TimeAxis1 = Axes1->addAction("Time axis");
+    LinearDriftAxis1 = Axes1->addAction("Linear drift axis");
+    for (QAction* item : {TimeAxis1, LinearDriftAxis1}) {
+        item->setCheckable(true);
+        connect(item, &QAction::triggered, this, &TPlotWindow::AxisClick);
+    }
+}
+
+void TPlotWindow::FitIntoScreen() {
+    QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (!screen) {
+        resize(kStartWidth, kStartHeight);
+        return;
+    }
+    // The frame is not known before the first show: leave room for a usual one.
+    const QRect area = screen->availableGeometry().adjusted(0, 0, -16, -48);
+    resize(std::max(minimumWidth(), std::min(kStartWidth, area.width())),
+           std::max(minimumHeight(), std::min(kStartHeight, area.height())));
+    move(area.topLeft());
 }
 
 void TPlotWindow::BuildCharts() {
@@ -191,6 +226,24 @@ void TPlotWindow::CurveClick() {
     Refresh();
 }
 
+void TPlotWindow::AxisClick() {
+    RefitAll();
+    shownVersion_ = std::numeric_limits<std::uint64_t>::max();
+    Refresh();
+}
+
+void TPlotWindow::RefitAll() {
+    for (int q = 0; q < kPlotQuantityCount; ++q) {
+        Chart& c = charts_[q];
+        c.passesFitted = false;
+        c.fittedArea = QSizeF();
+        // Shown at once: a refit equal to these would not be shown again.
+        ShowAxis(c.x, c.xFit = PlotAxis(0, 1, 6, !TimeAxis1->isChecked()),
+                 TimeAxis1->isChecked() ? "time" : "pass");
+        ShowAxis(c.y, c.yFit = PlotAxis(0, 1, 6, kPlotQuantities[q].whole), "");
+    }
+}
+
 void TPlotWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     Refresh();
@@ -205,6 +258,12 @@ void TPlotWindow::hideEvent(QHideEvent* event) {
 void TPlotWindow::Refresh() {
     if (plots_.Version() == shownVersion_) return;
     shownVersion_ = plots_.Version();
+    // A new world's curves get axes of their own, not the last world's.
+    if (plots_.Generation() != shownGeneration_) {
+        shownGeneration_ = plots_.Generation();
+        RefitAll();
+    }
+    IntervalLabel->setText(QString::fromStdString(SampleIntervalText(plots_.Interval())));
     for (int q = 0; q < kPlotQuantityCount; ++q) {
         if (CurveItems[q]->isChecked()) RefreshChart(q);
     }
@@ -235,6 +294,27 @@ void TPlotWindow::RefreshChart(int quantity) {
     const std::size_t columns = std::max(64, static_cast<int>(area.width()));
     if (points.size() > 2 * columns) points = MinMaxMerge(points, points.size() / columns + 1);
 
+    // The drift spans decades as dt shrinks: by default its size is drawn on
+    // a log axis, where a drift of exactly 0 (the first sample) has no place.
+    const bool log = quantity == kEnergyDrift && !LinearDriftAxis1->isChecked();
+    // The pass axis spans the curve's samples, drawn or not, as the other
+    // charts' do.
+    const bool sampled = !points.empty();
+    const Extended80 first = sampled ? points.front().pass : 0;
+    const Extended80 last = sampled ? points.back().pass : 0;
+    if (log) {
+        std::vector<PlotPoint> sizes;
+        sizes.reserve(points.size());
+        for (const PlotPoint& p : points) {
+            if (p.value != 0) sizes.push_back({p.pass, std::log10(std::fabs(p.value))});
+        }
+        points = std::move(sizes);
+    }
+    // Time is pass x dt; the pass axis's whole-number ticks do not apply.
+    const bool time = TimeAxis1->isChecked();
+    const Extended80 perPass = time ? plots_.Dt() : 1;
+    const QString xName = time ? "time" : "pass";
+
     // The finite extremes, and what cannot be drawn (the CSV keeps it).
     Extended80 low = 0, high = 0;
     bool finite = false, nan = false, plusInf = false, minusInf = false;
@@ -253,16 +333,15 @@ void TPlotWindow::RefreshChart(int quantity) {
     // Every change of an axis lays its chart out anew, which costs more than
     // drawing the line: an axis stays while the data lie on it and fill a
     // quarter of it, unless the plot area changed size.
-    if (points.empty()) {
+    if (!sampled) {
         c.passesFitted = false;
     } else {
         const bool resized = area != c.fittedArea && !area.isEmpty();
         // The pass axis leaves room for the passes to come when they outgrow
         // it; fitted to passes already made, it takes just them.
-        const Extended80 first = points.front().pass, last = points.back().pass;
         // A new size only changes the ticks: the span stays, so that charts
         // whose labels differ in width still show the same passes.
-        const bool left = !c.xFit.Holds(first, last);
+        const bool left = !c.xFit.Holds(first * perPass, last * perPass);
         if (resized || left) {
             const bool growing = left && c.passesFitted;
             const bool kept = !left && c.passesFitted && c.passEnd >= last;
@@ -272,25 +351,31 @@ void TPlotWindow::RefreshChart(int quantity) {
                         : kept        ? c.passEnd
                                       : last;
             const Extended80 end = c.passEnd;
-            const PlotAxis fit =
-                FitToLength(first, end, true, area.width(), false, c.x->labelsFont());
-            if (!(fit == c.xFit)) ShowAxis(c.x, c.xFit = fit, "pass");
+            const PlotAxis fit = FitToLength(first * perPass, end * perPass, !time, area.width(),
+                                             false, c.x->labelsFont());
+            if (!(fit == c.xFit)) ShowAxis(c.x, c.xFit = fit, xName);
         }
         if (finite && (resized || !c.yFit.Holds(low, high))) {
-            const PlotAxis fit = FitToLength(low, high, kPlotQuantities[quantity].whole,
+            const PlotAxis fit = FitToLength(low, high, kPlotQuantities[quantity].whole || log,
                                              area.height(), true, c.y->labelsFont());
-            if (!(fit == c.yFit)) ShowAxis(c.y, c.yFit = fit, "");
+            if (!(fit == c.yFit)) ShowAxis(c.y, c.yFit = fit, log ? "|drift|" : "", log);
         }
         if (!area.isEmpty()) c.fittedArea = area;
     }
+    if (c.x->titleText() != xName && !c.xFit.HasOffset()) ShowAxis(c.x, c.xFit, xName);
 
-    // The title names what is not drawn, and a factor too long for the axis.
+    // The title names what is not drawn, a factor too long for the axis, and
+    // why the energy and the weighted momentum are not conserved.
     QStringList undrawn;
     if (minusInf) undrawn << "-inf";
     if (plusInf) undrawn << "inf";
     if (nan) undrawn << "NaN";
     QString title = kPlotQuantities[quantity].caption;
     if (!undrawn.isEmpty()) title += " (not drawn: " + undrawn.join(", ") + ")";
+    const bool conservedQuantity =
+        quantity == kEnergy || quantity == kEnergyDrift || quantity == kWeightedMomentum;
+    if (conservedQuantity && !plots_.Watch().Conserved())
+        title += "<br>not conserved: " + QString::fromStdString(plots_.Watch().Why());
     if (c.yFit.HasOffset()) title += "<br>" + QString::fromStdString(c.yFit.Factor());
     if (chart->title() != title) chart->setTitle(title);
 
@@ -298,7 +383,7 @@ void TPlotWindow::RefreshChart(int quantity) {
     line.reserve(static_cast<qsizetype>(points.size()));
     for (const PlotPoint& p : points) {
         if (std::isfinite(p.value))
-            line.append(QPointF(c.xFit.Drawn(p.pass), c.yFit.Drawn(p.value)));
+            line.append(QPointF(c.xFit.Drawn(p.pass * perPass), c.yFit.Drawn(p.value)));
     }
     c.series->replace(line);
     // A line of one point draws nothing: its marker shows it.
@@ -316,7 +401,35 @@ void TPlotWindow::SavePng1Click() {
     const QString chosen = CurrentDialogs().exportFileName(this, kPngFilter, "png");
     if (chosen.isEmpty()) return;
     Refresh();
-    WritePngFile(chosen, chartArea_->grab().toImage());
+    WritePngFile(chosen, TitledImage(chartArea_->grab().toImage(), PngTitle()));
+}
+
+// "ring.gwo, passes 0 to 1200": which world and which passes a saved picture shows.
+QString TPlotWindow::PngTitle() const {
+    QString title = worldName ? worldName() : QString();
+    if (title.isEmpty()) title = "Untitled world";
+    if (plots_.Sampled()) {
+        title += plots_.FirstPass() == plots_.LastPass()
+                     ? QString(", pass %1").arg(plots_.FirstPass())
+                     : QString(", passes %1 to %2").arg(plots_.FirstPass()).arg(plots_.LastPass());
+    }
+    return title;
+}
+
+QImage TPlotWindow::TitledImage(const QImage& charts, const QString& title) const {
+    const QFontMetrics metrics(font());
+    const int band = metrics.height() * 2;
+    QImage image(charts.width(), charts.height() + band, QImage::Format_ARGB32);
+    image.setDevicePixelRatio(charts.devicePixelRatio());
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font());
+    painter.setPen(Qt::black);
+    const qreal ratio = charts.devicePixelRatio();
+    const QRectF top(0, 0, charts.width() / ratio, band);
+    painter.drawText(top, Qt::AlignCenter, title);
+    painter.drawImage(QPointF(0, band), charts);
+    return image;
 }
 
 }  // namespace korvelan

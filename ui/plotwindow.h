@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <limits>
 
 #include "view/plot_buffer.h"
@@ -13,6 +14,8 @@ class QAction;
 class QCategoryAxis;
 class QChartView;
 class QGridLayout;
+class QLabel;
+class QImage;
 class QLineSeries;
 class QMenu;
 class QScrollArea;
@@ -33,10 +36,19 @@ public:
     QAction* Close1;
     QMenu* Curves1;
     std::array<QAction*, kPlotQuantityCount> CurveItems{};
+    QMenu* Axes1;
+    QAction* TimeAxis1;         // time (pass x dt) along the bottom instead of the pass
+    QAction* LinearDriftAxis1;  // the energy drift itself instead of |drift| on a log axis
+    QLabel* IntervalLabel;      // how often the plots sample: "every 20 passes"
+
+    // The world's file name, for the title of a saved picture; "" for none.
+    std::function<QString()> worldName;
 
     // Brings the charts up to the plots' data now. While the window is shown
     // it does so itself, a few times a second when the data changed.
     void Refresh();
+    // What a saved picture of the plots is titled with: "ring.gwo, passes 0 to 1200".
+    QString PngTitle() const;
 
     // One quantity's chart, its line and its axes. The line is in the axes'
     // drawn units: their titles say what those stand for.
@@ -49,6 +61,7 @@ public slots:
     void SaveCsv1Click();
     void SavePng1Click();
     void CurveClick();
+    void AxisClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -78,6 +91,12 @@ private:
     // data leave them or the plot area changed size.
     void RefreshChart(int quantity);
     void PlotAreaChanged(int quantity);
+    // Every chart's axes are fitted anew at its next refresh.
+    void RefitAll();
+    // The charts under a band with the title.
+    QImage TitledImage(const QImage& charts, const QString& title) const;
+    // Inside the screen's available area, however large the scale factor.
+    void FitIntoScreen();
 
     const LivePlots& plots_;
     QScrollArea* scroll_ = nullptr;
@@ -87,6 +106,7 @@ private:
     std::array<Chart, kPlotQuantityCount> charts_;
     QTimer* refreshTimer_ = nullptr;
     std::uint64_t shownVersion_ = std::numeric_limits<std::uint64_t>::max();
+    std::uint64_t shownGeneration_ = 0;
 };
 
 }  // namespace korvelan

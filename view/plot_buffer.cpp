@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/diagnostics.h"
 #include "core/number_text.h"
 #include "core/quiet_faults.h"
 
@@ -234,26 +233,33 @@ std::vector<PlotPoint> PlotCurve::Points() const {
     return points;
 }
 
-void LivePlots::Sample(const World& world, std::int64_t pass) {
+void LivePlots::Sample(const World& world, const StepSettings& settings, std::int64_t pass) {
     QuietFaults quiet;
-    const Diagnostics d = ComputeDiagnostics(world);
-    const Extended80 px = d.momentum[0], py = d.momentum[1], pz = d.momentum[2];
-    curves_[kKineticEnergy].Append(pass, d.kineticEnergy);
-    curves_[kMomentum].Append(pass, std::sqrt((px * px + py * py) + pz * pz));
-    if (d.hasCentre) curves_[kGyration].Append(pass, d.gyrationRadius);
-    if (d.hasPair) curves_[kMinDistance].Append(pass, d.minDistance);
-    curves_[kPresent].Append(pass, d.present);
-    curves_[kCmDistance].Append(pass, world.CmVectorLength);
-    curves_[kCmSpeed].Append(pass, world.CmSpeed);
+    const ConservationWatch::Sample s = watch_.Take(world, settings, pass);
+    const PlotSample sample{world, s, cmFresh_};
+    for (int q = 0; q < kPlotQuantityCount; ++q) {
+        if (const auto value = kPlotQuantities[q].value(sample)) curves_[q].Append(pass, *value);
+    }
+    if (!sampled_) firstPass_ = pass;
     sampled_ = true;
     lastPass_ = pass;
+    dt_ = world.Dt;
     ++version_;
+}
+
+void LivePlots::AfterPass(const World& world, const StepSettings& settings, std::int64_t pass) {
+    watch_.AfterPass(world, settings, pass);
+    // The pass updated the centre-of-mass tool's values.
+    cmFresh_ = true;
 }
 
 void LivePlots::Clear() {
     for (PlotCurve& curve : curves_) curve.Clear();
     sampled_ = false;
+    watch_.Reset();
+    cmFresh_ = false;
     ++version_;
+    ++generation_;
 }
 
 std::string LivePlots::Csv() const {

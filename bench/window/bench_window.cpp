@@ -118,7 +118,7 @@ void BM_PlotsRefresh(benchmark::State& state) {
     korvelan::LivePlots plots;
     std::int64_t pass = 0;
     for (; pass < 2000; ++pass) {
-        plots.Sample(world, pass);
+        plots.Sample(world, settings, pass);
         korvelan::Step(world, settings);
     }
     korvelan::TPlotWindow window(plots, nullptr);
@@ -128,7 +128,7 @@ void BM_PlotsRefresh(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        plots.Sample(world, pass++);
+        plots.Sample(world, settings, pass++);
         window.Refresh();
         QCoreApplication::processEvents();
     }

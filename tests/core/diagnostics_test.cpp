@@ -17,7 +17,7 @@ using test::MakeWorld;
 TEST(Diagnostics, TwoGravons) {
     // Apart by (3, 4, 0): distance 5; each 2.5 from the centre (2.5, 4, 2).
     const World world = MakeWorld({{2, 1, 1, 1, 2, 2, 1, 2, 3}, {5, 7, 2, 4, 6, 2, -1, 0, 1}});
-    const Diagnostics d = ComputeDiagnostics(world);
+    const Diagnostics d = ComputeDiagnostics(world, ForceLaw::PE);
     EXPECT_EQ(d.present, 2);
     EXPECT_EQ(d.kineticEnergy, 8);  // (1 + 4 + 9) / 2 + (1 + 0 + 1) / 2
     EXPECT_EQ(d.momentum[0], 0);
@@ -40,7 +40,7 @@ TEST(Diagnostics, ThreeGravonsTieGoesToTheFirstPair) {
     const World world = MakeWorld({{1, 5, 1, 0, 0, 0, 0.5L, 0, 0},
                                    {3, 5, 1, 3, 0, 0, 0, -1.5L, 0},
                                    {7, 5, 1, 0, 0, 3, 0, 0, 2}});
-    const Diagnostics d = ComputeDiagnostics(world);
+    const Diagnostics d = ComputeDiagnostics(world, ForceLaw::PE);
     EXPECT_EQ(d.present, 3);
     EXPECT_EQ(d.kineticEnergy, 3.25L);
     EXPECT_EQ(d.momentum[0], 0.5L);
@@ -59,7 +59,7 @@ TEST(Diagnostics, EmptyAndSingleWorlds) {
     World world;
     world.X[4] = 7;  // an absent gravon counts for nothing
     world.V[4] = 1;
-    Diagnostics d = ComputeDiagnostics(world);
+    Diagnostics d = ComputeDiagnostics(world, ForceLaw::PE);
     EXPECT_EQ(d.present, 0);
     EXPECT_EQ(d.kineticEnergy, 0);
     EXPECT_EQ(d.momentum[0], 0);
@@ -67,7 +67,7 @@ TEST(Diagnostics, EmptyAndSingleWorlds) {
     EXPECT_FALSE(d.hasPair);
 
     world = MakeWorld({{9, 1, 1, 1, 2, 3, 2, 0, 0}});
-    d = ComputeDiagnostics(world);
+    d = ComputeDiagnostics(world, ForceLaw::PE);
     EXPECT_EQ(d.present, 1);
     EXPECT_EQ(d.kineticEnergy, 2);
     ASSERT_TRUE(d.hasCentre);
@@ -80,7 +80,7 @@ TEST(Diagnostics, EmptyAndSingleWorlds) {
 TEST(Diagnostics, SumsRunInSlotOrder) {
     const World world =
         MakeWorld({{1, 1, 1, 0, 0, 0, 1e20L}, {2, 1, 1, 1, 0, 0, -1e20L}, {3, 1, 1, 2, 0, 0, 1}});
-    EXPECT_EQ(ComputeDiagnostics(world).momentum[0], 1);
+    EXPECT_EQ(ComputeDiagnostics(world, ForceLaw::PE).momentum[0], 1);
 }
 
 TEST(Diagnostics, NanAndInfinityComeOutAsTheyAre) {
@@ -90,7 +90,7 @@ TEST(Diagnostics, NanAndInfinityComeOutAsTheyAre) {
     // A fault flag raised before stays; none is raised by the diagnostics.
     std::feclearexcept(FE_ALL_EXCEPT);
     std::feraiseexcept(FE_DIVBYZERO);
-    const Diagnostics d = ComputeDiagnostics(world);
+    const Diagnostics d = ComputeDiagnostics(world, ForceLaw::PE);
     EXPECT_EQ(std::fetestexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW), FE_DIVBYZERO);
     std::feclearexcept(FE_ALL_EXCEPT);
 

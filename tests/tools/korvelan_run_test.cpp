@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/diagnostics.h"
+#include "core/number_text.h"
 #include "core/step.h"
 #include "documents/listing.h"
 #include "documents/world_file.h"
@@ -219,16 +220,23 @@ TEST_F(RunnerTest, DiagnosticsAreTheCoresAtPassZeroAndEveryKth) {
     std::getline(csv, line);
     EXPECT_EQ(line,
               "pass,present,kinetic_energy,momentum_x,momentum_y,momentum_z,centre_x,centre_y,"
-              "centre_z,gyration_radius,min_distance,min_pair_i,min_pair_j");
+              "centre_z,gyration_radius,min_distance,min_pair_i,min_pair_j,weighted_momentum_x,"
+              "weighted_momentum_y,weighted_momentum_z,barycentre_x,barycentre_y,barycentre_z,"
+              "potential_energy,energy,energy_drift,conserved");
     std::int32_t count = 0;
+    ConservationWatch watch;
     for (int pass : {0, 2, 4}) {
-        while (count < pass) RunPass(world, PassSettings{}, count);
-        const Diagnostics d = ComputeDiagnostics(world);
+        while (count < pass) {
+            RunPass(world, PassSettings{}, count);
+            watch.AfterPass(world, PassSettings{}.step, count);
+        }
+        const ConservationWatch::Sample s = watch.Take(world, PassSettings{}.step, pass);
+        const Diagnostics& d = s.d;
         ASSERT_TRUE(std::getline(csv, line));
         std::vector<std::string> cells;
         std::istringstream row(line);
         for (std::string cell; std::getline(row, cell, ',');) cells.push_back(cell);
-        ASSERT_EQ(cells.size(), 13u) << line;
+        ASSERT_EQ(cells.size(), 23u) << line;
         EXPECT_EQ(cells[0], std::to_string(pass));
         EXPECT_EQ(cells[1], "6");
         const Extended80 values[] = {d.kineticEnergy, d.momentum[0],    d.momentum[1],
@@ -239,25 +247,38 @@ TEST_F(RunnerTest, DiagnosticsAreTheCoresAtPassZeroAndEveryKth) {
         }
         EXPECT_EQ(cells[11], std::to_string(d.minPairI));
         EXPECT_EQ(cells[12], std::to_string(d.minPairJ));
+        const Extended80 energies[] = {
+            d.weightedMomentum[0], d.weightedMomentum[1], d.weightedMomentum[2], d.barycentre[0],
+            d.barycentre[1],       d.barycentre[2],       d.potentialEnergy,     d.energy,
+            s.energyDrift};
+        for (int n = 0; n < 9; ++n) {
+            EXPECT_EQ(std::strtold(cells[13 + n].c_str(), nullptr), energies[n]) << line;
+        }
+        EXPECT_EQ(cells[22], s.conserved ? "1" : "0");
     }
     EXPECT_FALSE(std::getline(csv, line)) << line;
 }
 
 // Without a gravon the centre is empty; without two, the smallest distance.
+// Without weight the barycentre is not a number.
 TEST_F(RunnerTest, DiagnosticsLeaveFieldsEmptyWithoutGravonsToMeasure) {
     World one;
     Place(one, 9, 1, 2, 3, 2, 0, 0);
     World two;
     Place(two, 2, 1, 2, 2, 1, 2, 3);
     Place(two, 5, 4, 6, 2, -1, 0, 1);
+    // Every gravon here has A 5 and B 1.5. Under PE a pair adds A A (-r^(B/r)):
+    // the two are 5 apart; their A-weighted kinetic energy is 40.
+    const Extended80 potential = 25 * -std::exp((1.5L / 5) * std::log(5.0L));
+    const std::string pe = FormatExact(potential) + ',' + FormatExact(40 + potential);
     const struct {
         const char* name;
         World world;
         std::string row;
     } cases[] = {
-        {"none", World{}, "0,0,0,0,0,0,,,,,,,"},
-        {"one", one, "0,1,2,2,0,0,1,2,3,0,,,"},
-        {"two", two, "0,2,8,0,2,4,2.5,4,2,2.5,5,2,5"},
+        {"none", World{}, "0,0,0,0,0,0,,,,,,,,0,0,0,nan,nan,nan,0,0,0,1"},
+        {"one", one, "0,1,2,2,0,0,1,2,3,0,,,,10,0,0,1,2,3,0,10,0,1"},
+        {"two", two, "0,2,8,0,2,4,2.5,4,2,2.5,5,2,5,0,10,20,2.5,4,2," + pe + ",0,1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -266,6 +287,30 @@ TEST_F(RunnerTest, DiagnosticsLeaveFieldsEmptyWithoutGravonsToMeasure) {
         ASSERT_EQ(outcome.status, 0) << outcome.err;
         EXPECT_EQ(outcome.out.substr(outcome.out.find('\n') + 1), c.row + "\n");
     }
+}
+
+// The usage text lists every diagnostics column, from the same table as the
+// header: a triple _x, _y, _z as one name_x..z.
+TEST_F(RunnerTest, HelpListsEveryDiagnosticsColumn) {
+    const Outcome outcome = Run({"--help"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    // The list as one line: the wrapping and its indent taken out.
+    std::string text;
+    std::istringstream lines(outcome.out);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t start = line.find_first_not_of(' ');
+        text += (text.empty() || text.back() == ',' ? "" : " ") +
+                (start == std::string::npos ? "" : line.substr(start));
+    }
+    const std::size_t from = text.find("write pass,");
+    ASSERT_NE(from, std::string::npos) << outcome.out;
+    const std::string listed = text.substr(from + 6, text.find(" at pass 0", from) - from - 6);
+    EXPECT_EQ(listed,
+              "pass,present,kinetic_energy,momentum_x..z,centre_x..z,gyration_radius,min_distance,"
+              "min_pair_i,min_pair_j,weighted_momentum_x..z,barycentre_x..z,potential_energy,"
+              "energy,energy_drift,conserved");
+    std::istringstream again(outcome.out);
+    for (std::string line; std::getline(again, line);) EXPECT_LE(line.size(), 79u) << line;
 }
 
 TEST_F(RunnerTest, ListingIsTheWindowsGrid) {

@@ -12,6 +12,8 @@
 #include <QWheelEvent>
 #include <chrono>
 #include <filesystem>
+#include <sstream>
+#include <vector>
 
 #include "documents/file_io.h"
 #include "documents/file_io_testing.h"
@@ -304,6 +306,28 @@ TEST_P(LabClearing, ClearsTrailsAndPlots) {
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('|').toStdString();
     EXPECT_EQ(TrailsShown().Length(1), 0);
     EXPECT_EQ(ChartPoints(plots, kPresent), 0);
+    if (State().world.ImageMode) return;
+
+    // The new world's first sample carries nothing of the last: no centre-of-
+    // mass values before a pass has measured them, and axes of its own.
+    const std::int32_t start = State().world.StepCount;
+    form->SinglePass1->trigger();
+    EXPECT_EQ(ChartPoints(plots, kPresent), 2);
+    EXPECT_EQ(ChartPoints(plots, kCmDistance), 1);
+    EXPECT_LE(plots->AxisX(kPresent)->max(), start + 2);
+    dialogs.exportAnswers = {QString::fromStdString(Path("new.csv"))};
+    plots->SaveCsv1->trigger();
+    std::istringstream csv(FileBytes(Path("new.csv")));
+    std::string header, row;
+    std::getline(csv, header);
+    std::getline(csv, row);
+    std::vector<std::string> cells;
+    std::istringstream fields(row);
+    for (std::string cell; std::getline(fields, cell, ',');) cells.push_back(cell);
+    ASSERT_GE(cells.size(), 8u) << row;
+    EXPECT_EQ(cells[0], std::to_string(start));
+    EXPECT_EQ(cells[6], "") << row;  // cm_distance
+    EXPECT_EQ(cells[7], "") << row;  // cm_speed
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -352,8 +376,10 @@ TEST_F(LabTest, PlotsFollowTheRunAndSaveAsCsvAndPng) {
     const std::string csv = FileBytes(Path("plots.csv"));
     EXPECT_EQ(csv.substr(0, csv.find('\n')),
               "pass,kinetic_energy,momentum,gyration_radius,min_distance,present,cm_distance,"
-              "cm_speed");
+              "cm_speed,energy,energy_drift,weighted_momentum");
     EXPECT_EQ(csv.substr(csv.find('\n') + 1, 2), "0,");
+    // The picture's title names the world and the passes.
+    EXPECT_EQ(plots->PngTitle().toStdString(), "world.gwo, passes 0 to 5");
     QImage png;
     ASSERT_TRUE(png.load(QString::fromStdString(Path("plots.png")), "PNG"));
     EXPECT_GT(png.width(), 100);

@@ -33,11 +33,12 @@ void SampleKnownValues(LivePlots& plots) {
         PlaceGravon(world, 2, 1, 1, -1e2000L, 0, 0);
         world.CmVectorLength = kCmStart + pass * 1e-18L;
         world.CmSpeed = pass == 2 ? std::numeric_limits<Extended80>::quiet_NaN() : 1;
-        plots.Sample(world, pass);
+        plots.Sample(world, StepSettings{}, pass);
     }
 }
 
-// Each quantity's value at a pass of SampleKnownValues.
+// Each quantity's value at a pass of SampleKnownValues. The pair term
+// -r^(1/r) is -1 this far apart, and swamps the kinetic energy.
 Extended80 Expected(int quantity, int pass) {
     switch (quantity) {
         case kKineticEnergy:
@@ -52,6 +53,12 @@ Extended80 Expected(int quantity, int pass) {
             return 2;
         case kCmDistance:
             return kCmStart + pass * 1e-18L;
+        case kEnergy:
+            return -1;
+        case kEnergyDrift:
+            return 0;
+        case kWeightedMomentum:
+            return pass * 1e-17L;
         default:
             return 1;
     }
@@ -121,6 +128,8 @@ protected:
 };
 
 TEST_F(PlotWindowTest, EveryChartReadsBackAsItsValues) {
+    // A drift of 0 has no place on the log axis: read back on the linear one.
+    window.LinearDriftAxis1->setChecked(true);
     SampleKnownValues(plots);
     Show(760, 720);
     for (int q = 0; q < kPlotQuantityCount; ++q) {
@@ -171,12 +180,12 @@ TEST_F(PlotWindowTest, EveryChartReadsBackAsItsValues) {
 TEST_F(PlotWindowTest, AxesFollowTheData) {
     World world;
     PlaceGravon(world, 1, 1, 1, 0, 0, 0, 1e-17L);
-    plots.Sample(world, 0);
+    plots.Sample(world, StepSettings{}, 0);
     Show(760, 720);
     EXPECT_EQ(window.Series(kMomentum)->count(), 1);
     EXPECT_TRUE(window.Series(kMomentum)->pointsVisible());  // a lone point shows
     world.V[1] = 3e5L;
-    plots.Sample(world, 1000);
+    plots.Sample(world, StepSettings{}, 1000);
     window.Refresh();
     QCategoryAxis* y = window.AxisY(kMomentum);
     EXPECT_EQ(y->titleText(), "");
@@ -195,7 +204,7 @@ TEST_F(PlotWindowTest, EveryChartShowsTheSamePassesAsTheRunGoesOn) {
         World world;
         PlaceGravon(world, 1, 1, 1, 0.2L + 0.01L * pass * pass, 0, 0, 0.1L * pass);
         PlaceGravon(world, 2, 1, 1, -0.2L, 0, 0);
-        plots.Sample(world, pass);
+        plots.Sample(world, StepSettings{}, pass);
         for (int i = 0; i < 3; ++i) {
             window.Refresh();
             QTest::qWait(10);
@@ -217,7 +226,7 @@ TEST_F(PlotWindowTest, LabelsStayWholeAtTheUsualSizeAndSmall) {
         PlaceGravon(world, 1, 1, 1, 0.25L * pass, 0, 0, 1e-17L * pass);
         PlaceGravon(world, 2, 1, 1, -12345.678L, 0, 0);
         world.CmVectorLength = kCmStart + pass * 1e-21L;
-        plots.Sample(world, pass);
+        plots.Sample(world, StepSettings{}, pass);
     }
     for (const QSize size : {QSize(760, 720), QSize(500, 380)}) {
         SCOPED_TRACE(size.width());
@@ -245,6 +254,115 @@ TEST_F(PlotWindowTest, LabelsStayWholeAtTheUsualSizeAndSmall) {
     window.resize(100, 100);
     EXPECT_GE(window.width(), 250);
     EXPECT_GE(window.height(), 150);
+}
+
+// One gravon of A 2 whose speed gives the energy 1 at pass 0 and a drift of
+// `drift` at each later pass.
+void SampleDrifts(LivePlots& plots, std::initializer_list<long double> drifts,
+                  const StepSettings& settings = {}) {
+    World world;
+    world.Dt = 0.01L;
+    PlaceGravon(world, 1, 2, 1, 0, 0, 0, 1);
+    plots.Sample(world, settings, 0);
+    int pass = 0;
+    for (const long double drift : drifts) {
+        world.V[1] = std::sqrt(1 + drift);
+        plots.Sample(world, settings, ++pass * 100);
+    }
+}
+
+// The drift's size spans decades: a log axis labelled in powers of ten, each
+// point at log10 |drift|; the linear option shows the drift itself.
+TEST_F(PlotWindowTest, EnergyDriftOnALogAxisWithALinearOption) {
+    SampleDrifts(plots, {1e-6L, -1e-4L, 1e-2L});
+    Show(760, 720);
+    QCategoryAxis* y = window.AxisY(kEnergyDrift);
+    EXPECT_EQ(y->titleText(), "|drift|");
+    for (const QString& label : y->categoriesLabels())
+        EXPECT_TRUE(label.startsWith("1e")) << label.toStdString();
+    QLineSeries* series = window.Series(kEnergyDrift);
+    ASSERT_EQ(series->count(), 3);  // the first sample's drift is 0
+    const double logs[] = {-6, -4, -2};
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(series->at(i).y(), logs[i], 1e-6) << i;
+    EXPECT_GE(y->max(), -2);
+    EXPECT_LE(y->min(), -6);
+
+    window.LinearDriftAxis1->trigger();
+    EXPECT_EQ(window.AxisY(kEnergyDrift)->titleText(), "");
+    ASSERT_EQ(series->count(), 4);
+    EXPECT_NEAR(series->at(2).y(), -1e-4, 1e-12);
+}
+
+// Why the energy and the weighted momentum are not conserved, in the titles
+// of their charts and nowhere else.
+TEST_F(PlotWindowTest, TitlesSayWhyNotConserved) {
+    SampleDrifts(plots, {1e-3L}, StepSettings{ForceLaw::PE, true, true});
+    Show(760, 720);
+    for (const int q : {kEnergy, kEnergyDrift, kWeightedMomentum}) {
+        const QString title = window.ChartView(q)->chart()->title();
+        EXPECT_TRUE(
+            title.startsWith(QString(kPlotQuantities[q].caption) + "<br>not conserved: Cool is on"))
+            << title.toStdString();
+    }
+    EXPECT_EQ(window.ChartView(kKineticEnergy)->chart()->title(), "Kinetic energy");
+}
+
+// Time is pass x dt along the bottom, labelled "time"; the status bar says how
+// often the plots sample.
+TEST_F(PlotWindowTest, TimeAxisAndSampleInterval) {
+    plots.SetInterval(20);
+    SampleDrifts(plots, {1e-6L, 2e-6L});
+    Show(760, 720);
+    EXPECT_EQ(window.IntervalLabel->text(), "every 20 passes");
+    EXPECT_EQ(window.AxisX(kEnergy)->titleText(), "pass");
+    EXPECT_EQ(window.Series(kEnergy)->at(2).x(), 200);
+    window.TimeAxis1->trigger();
+    for (int q = 0; q < kPlotQuantityCount; ++q) {
+        SCOPED_TRACE(kPlotQuantities[q].caption);
+        EXPECT_EQ(window.AxisX(q)->titleText(), "time");
+        if (window.Series(q)->count() == 0) continue;  // one gravon: no distance
+        EXPECT_GE(window.AxisX(q)->max(), 2);
+        EXPECT_LT(window.AxisX(q)->max(), 10);
+    }
+    EXPECT_NEAR(window.Series(kEnergy)->at(2).x(), 2, 1e-12);  // pass 200 at dt 0.01
+    window.TimeAxis1->trigger();
+    EXPECT_EQ(window.AxisX(kEnergy)->titleText(), "pass");
+}
+
+// A new world's curves get axes of their own: the last world's long run and
+// large values do not stay on them.
+TEST_F(PlotWindowTest, AxesAreFittedAnewForANewWorld) {
+    World world;
+    PlaceGravon(world, 1, 1, 1, 0, 0, 0, 1000);
+    plots.Sample(world, StepSettings{}, 0);
+    plots.Sample(world, StepSettings{}, 50000);
+    Show(760, 720);
+    EXPECT_GE(window.AxisX(kKineticEnergy)->max(), 50000);
+    plots.Clear();
+    world.V[1] = 0.5L;
+    plots.Sample(world, StepSettings{}, 0);
+    plots.Sample(world, StepSettings{}, 10);
+    window.Refresh();
+    EXPECT_LE(window.AxisX(kKineticEnergy)->max(), 20);
+    EXPECT_LE(window.AxisY(kKineticEnergy)->max(), 1);
+}
+
+// A saved picture names the world and the passes it shows.
+TEST_F(PlotWindowTest, PictureTitleNamesTheWorldAndThePasses) {
+    EXPECT_EQ(window.PngTitle(), "Untitled world");
+    SampleDrifts(plots, {1e-6L, 2e-6L});
+    window.worldName = [] { return QString("ring.gwo"); };
+    EXPECT_EQ(window.PngTitle(), "ring.gwo, passes 0 to 200");
+}
+
+// However large the scale factor, the window opens inside the screen's
+// available area (at factor 2 a 1024 x 768 screen offers 512 x 384).
+TEST_F(PlotWindowTest, OpensInsideTheAvailableScreenArea) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    TPlotWindow fresh(plots, nullptr);
+    fresh.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
+    EXPECT_TRUE(area.contains(fresh.frameGeometry())) << area.width() << "x" << area.height();
 }
 
 }  // namespace
