@@ -33,7 +33,10 @@ void TrajectoryRecording::Write(const World& world, std::int32_t pass,
                                 const StepSettings& settings) {
     if (file_ == nullptr) return;
     const std::string frame = trajectory_.Frame(world, pass, settings);
-    if (std::fwrite(frame.data(), 1, frame.size(), file_) != frame.size()) {
+    // Each frame reaches the file at once: a user may watch it grow, and a
+    // crash keeps what was recorded.
+    if (std::fwrite(frame.data(), 1, frame.size(), file_) != frame.size() ||
+        std::fflush(file_) != 0) {
         throw IOErrorFromErrno(errno != 0 ? errno : EIO, fileName_);
     }
     ++frames_;

@@ -122,7 +122,10 @@ TEST_F(LabTest, MenusCarryTheLabCommandsWithTheirShortcuts) {
 
     QStringList run, speeds;
     for (QAction* a : form->Run1->actions()) run << a->text();
-    EXPECT_EQ(run, (QStringList{"Single Pass", "Run Passes...", "Speed"}));
+    EXPECT_EQ(run,
+              (QStringList{"Single Pass", "Run Passes...", "Speed", "", "Record Trajectory..."}));
+    EXPECT_TRUE(form->RecordTrajectory1->isCheckable());
+    EXPECT_FALSE(form->RecordTrajectory1->isChecked());
     for (QAction* a : form->Speed1->actions()) {
         speeds << a->text();
         EXPECT_TRUE(a->isCheckable());

@@ -61,6 +61,9 @@ TEST_F(RecordTest, RecordsEveryKthPassUntilUnchecked) {
         plots->statusBar()->currentMessage(),
         QString::fromStdString("Recording the trajectory to " + xyz_ + ": a frame every 3 passes"));
     RunPasses(7);
+    // Each frame is in the file as soon as its pass is done.
+    const std::string runner = RunnerXyz(7, 3);
+    EXPECT_EQ(FileBytes(xyz_), runner);
     form->RecordTrajectory1->trigger();  // unchecked: the file is complete
     EXPECT_FALSE(form->RecordTrajectory1->isChecked());
     EXPECT_EQ(plots->statusBar()->currentMessage(), "");
@@ -68,7 +71,7 @@ TEST_F(RecordTest, RecordsEveryKthPassUntilUnchecked) {
 
     // Passes 0, 3 and 6, as the runner writes them.
     const std::string recorded = FileBytes(xyz_);
-    EXPECT_EQ(recorded, RunnerXyz(7, 3));
+    EXPECT_EQ(recorded, runner);
     RunPasses(3);
     EXPECT_EQ(FileBytes(xyz_), recorded);
 }
