@@ -20,7 +20,8 @@ void TakeName(Session session, const std::string& name) {
 std::optional<IOError> WriteStartFileReported(const std::string& startName) {
     try {
         WriteStartFile(startName);
-    } catch (const IOError& failure) {
+    } catch (IOError& failure) {
+        failure.setSubject(StartFilePath());
         return failure;
     }
     return std::nullopt;
@@ -32,7 +33,10 @@ void LoadCommentary(const std::string& documentName, std::optional<std::string>&
                     std::optional<IOError>& refusal) {
     try {
         commentary = ReadCommentary(documentName);
-    } catch (const IOError& failure) {
+    } catch (IOError& failure) {
+        // The text alone would read as if the world itself was refused.
+        failure.setSubject(CommentFileName(documentName) +
+                           "\nThe world was opened without its commentary.");
         refusal = failure;
     }
 }
@@ -45,7 +49,8 @@ std::optional<std::string> StartFileName(std::optional<IOError>& refusal) {
     std::string name;
     try {
         if (!ReadStartFile(name)) return std::nullopt;
-    } catch (const IOError& failure) {
+    } catch (IOError& failure) {
+        failure.setSubject(StartFilePath());
         refusal = failure;
         return std::string();
     }
@@ -82,16 +87,17 @@ void SaveCommentary(Session session, const std::string& bytes) {
 }
 
 Opened OpenWorld(Session session, const std::string& name) {
-    // Both checks come before anything changes: a failed Open leaves the
-    // document, the start file and the world as they were.
+    // A failed read leaves the document, the start file and the world as they
+    // were. A start file that cannot be written does not keep the world from
+    // opening: it only means the next start opens something else.
     WorldRecord record = session.record;
     ReadWorldFile(name, record);
-    WriteStartFile(name);
+    Opened opened;
+    opened.startFileFailure = WriteStartFileReported(name);
     Load(session, record);
     TakeName(session, name);
     session.world.ImageMode = false;
     session.world.StepCount = 0;
-    Opened opened;
     LoadCommentary(name, opened.commentary, opened.refusal);
     return opened;
 }
@@ -133,7 +139,14 @@ StartWorld OpenStartWorld(Session session, StartWorldUse use) {
     if (!read) {
         result.outcome = StartWorld::Outcome::NoStartFile;
         if (startUp) {
-            CreateEmptyStartFile();
+            // Start-up goes on without a start file it cannot make; the caller
+            // reports it once the window stands.
+            try {
+                CreateEmptyStartFile();
+            } catch (IOError& failure) {
+                failure.setSubject(StartFilePath());
+                result.startFileFailure = failure;
+            }
             BuildFigure(world);
             names.DocumentName = "ThetraSpiral";
             names.HasDocument = false;

@@ -45,11 +45,14 @@ struct Opened {
     // A commentary that is there but is refused (no file, too large, a failed
     // read): the world is open as one without a commentary, and this is reported.
     std::optional<IOError> refusal;
+    // The start file could not be written: the world is open all the same.
+    std::optional<IOError> startFileFailure;
 };
 
 // File > Open: the world of `name` becomes the document and the start world,
 // in world mode with the step count at 0. Throws IOError when the file cannot
-// be read or the start file cannot be written, with nothing changed.
+// be read, with nothing changed. Failures carry what they are about (the
+// start file, the commentary file) as their subject.
 Opened OpenWorld(Session session, const std::string& name);
 
 // File > Save: the world written to DocumentName. Only for a session with a
@@ -97,12 +100,14 @@ struct StartWorld {
     // world's commentary (as for a world without one). The caller reports it
     // once it has shown the new state.
     std::optional<IOError> refusal;
+    // Start-up could not create the missing start file: it went on as with an
+    // empty one.
+    std::optional<IOError> startFileFailure;
 };
 
 // Start-up (in image mode) and Taons (which enters world mode) open the world
 // that the start file names, or fall back to a built figure. A fallback leaves
-// the session without a document. Throws IOError when start-up cannot create a
-// missing start file, with nothing changed.
+// the session without a document.
 StartWorld OpenStartWorld(Session session, StartWorldUse use);
 
 }  // namespace korvelan

@@ -22,6 +22,7 @@
 #include "core/worker_team.h"
 #include "documents/exports/xyz_trajectory.h"
 #include "documents/file_io.h"
+#include "documents/foreign_file.h"
 #include "documents/io_error.h"
 #include "documents/listing.h"
 #include "documents/session.h"
@@ -71,6 +72,9 @@ constexpr const char* kUsage =
     "  --velocities   the listing shows velocities instead of positions\n"
     "  --threads N    threads for each step (default: one per usable core; more are\n"
     "                 capped at that; 1 when many runs share the machine)\n"
+    "  --force        replace an existing OUT.gwo that is not a world file (one\n"
+    "                 whose size is not 3912 bytes); without it such an OUT.gwo\n"
+    "                 is refused with status 2\n"
     "  --help         show this text\n"
     "\n"
     "In the diagnostics A weighs the weighted momentum, the barycentre and the\n"
@@ -150,6 +154,7 @@ struct Options {
     std::optional<int> threads;
     std::string in;
     std::string out;
+    bool force = false;  // OUT may replace a file that is no world
 };
 
 struct UsageError {
@@ -299,6 +304,9 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
         } else if (arg == "--listing") {
             noValue();
             options.listing = true;
+        } else if (arg == "--force") {
+            noValue();
+            options.force = true;
         } else if (arg == "--velocities") {
             noValue();
             options.velocities = true;
@@ -513,6 +521,15 @@ CheckpointState CheckpointBase(const Options& options, const std::string& inByte
 }
 
 int Run(const Options& options) {
+    // Any file of a world's size or more reads as a world: writing OUT over a
+    // picture or a table would lose it for good.
+    if (!options.force && !options.out.empty()) {
+        if (const std::optional<std::uintmax_t> size = ForeignFileSize(options.out)) {
+            Report(options.out + ": holds " + std::to_string(*size) +
+                   " bytes, not a Korvelan world; --force replaces it");
+            return kExitUsage;
+        }
+    }
     CatchSignals();
     World world;
     DocumentNames names;
@@ -671,7 +688,8 @@ int Run(const Options& options) {
             // gravons 41 to 44 comes after 1 to 40 have moved, and one in the live
             // centre of mass after the whole step.
             status = kExitFault;
-            std::fprintf(stderr, "%s: pass %d: %s\n", kProgram, count + 1, fault.what());
+            std::fprintf(stderr, "%s: pass %d: %s%s\n", kProgram, count + 1, fault.what(),
+                         FaultPairText(fault).c_str());
         }
     }
     if (status == kExitOk && g_signal) {

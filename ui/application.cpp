@@ -1,6 +1,7 @@
 // The application object.
 #include "ui/application.h"
 
+#include "core/failure.h"
 #include "ui/dialogs.h"
 
 namespace korvelan {
@@ -32,6 +33,12 @@ bool Application::notify(QObject* receiver, QEvent* event) {
 }
 
 void ReportFailure(const std::exception& failure) {
+    const auto* known = dynamic_cast<const Failure*>(&failure);
+    if (known && !known->subject().empty()) {
+        CurrentDialogs().errorAbout(QApplication::activeWindow(), FailureText(failure.what()),
+                                    QString::fromStdString(known->subject()));
+        return;
+    }
     CurrentDialogs().error(QApplication::activeWindow(), FailureText(failure.what()));
 }
 

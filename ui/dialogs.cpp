@@ -1,7 +1,9 @@
 // The real file dialogs, message boxes and help.
 #include "ui/dialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -20,8 +22,13 @@ const QString kErrorTitle = QStringLiteral("Mivoret");
 const QString kConfirmTitle = QStringLiteral("Confirm");
 
 QString RunFileDialog(QWidget* parent, const QString& filter, const QString& defaultSuffix,
-                      QFileDialog::AcceptMode mode) {
+                      QFileDialog::AcceptMode mode, const QString& proposed = {}) {
     QFileDialog dialog(parent);
+    if (!proposed.isEmpty()) {
+        const QFileInfo info(proposed);
+        if (info.dir().exists()) dialog.setDirectory(info.dir());
+        dialog.selectFile(info.fileName());
+    }
     dialog.setAcceptMode(mode);
     // A typed name of a missing file is returned too; the caller reports it.
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -64,6 +71,11 @@ QString Dialogs::saveFileName(QWidget* parent, const QString& filter,
     return RunFileDialog(parent, filter, defaultSuffix, QFileDialog::AcceptSave);
 }
 
+QString Dialogs::saveFileNameFrom(QWidget* parent, const QString& filter,
+                                  const QString& defaultSuffix, const QString& proposed) {
+    return RunFileDialog(parent, filter, defaultSuffix, QFileDialog::AcceptSave, proposed);
+}
+
 QString Dialogs::exportFileName(QWidget* parent, const QString& filter,
                                 const QString& defaultSuffix) {
     return RunFileDialog(parent, filter, defaultSuffix, QFileDialog::AcceptSave);
@@ -81,6 +93,12 @@ void Dialogs::error(QWidget* parent, const QString& text) {
     QMessageBox::critical(parent, kErrorTitle, text);
 }
 
+void Dialogs::errorAbout(QWidget* parent, const QString& text, const QString& subject) {
+    QMessageBox box(QMessageBox::Critical, kErrorTitle, text, QMessageBox::Ok, parent);
+    box.setInformativeText(subject);
+    box.exec();
+}
+
 void Dialogs::information(QWidget* parent, const QString& text) {
     QMessageBox::information(parent, QStringLiteral("Information"), text);
 }
@@ -88,6 +106,15 @@ void Dialogs::information(QWidget* parent, const QString& text) {
 bool Dialogs::confirm(QWidget* parent, const QString& text) {
     return QMessageBox::question(parent, kConfirmTitle, text, QMessageBox::Yes | QMessageBox::No) ==
            QMessageBox::Yes;
+}
+
+Dialogs::Answer Dialogs::confirmOrCancel(QWidget* parent, const QString& text) {
+    const QMessageBox::StandardButton answer = QMessageBox::question(
+        parent, kConfirmTitle, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+        QMessageBox::Yes);
+    if (answer == QMessageBox::Yes) return Answer::Yes;
+    if (answer == QMessageBox::No) return Answer::No;
+    return Answer::Cancel;
 }
 
 void Dialogs::showHelp(QWidget* parent, const QString& helpFileName) {

@@ -19,6 +19,9 @@ public:
                                  const QString& defaultSuffix);
     virtual QString saveFileName(QWidget* parent, const QString& filter,
                                  const QString& defaultSuffix);
+    // The same, starting in the folder of `proposed` with its file name filled in.
+    virtual QString saveFileNameFrom(QWidget* parent, const QString& filter,
+                                     const QString& defaultSuffix, const QString& proposed);
     // The save dialog for a file that is not a world (an image, a table).
     virtual QString exportFileName(QWidget* parent, const QString& filter,
                                    const QString& defaultSuffix);
@@ -27,9 +30,15 @@ public:
                                            const QString& label, const QString& text);
     // The "Mivoret" error box.
     virtual void error(QWidget* parent, const QString& text);
+    // The same box with what the text refers to (a file, a pass) as its
+    // informative text, so that the text itself stands as it is.
+    virtual void errorAbout(QWidget* parent, const QString& text, const QString& subject);
     virtual void information(QWidget* parent, const QString& text);
     // A confirmation with Yes and No; true for Yes.
     virtual bool confirm(QWidget* parent, const QString& text);
+    // A confirmation with Yes, No and Cancel (Escape is Cancel).
+    enum class Answer { Yes, No, Cancel };
+    virtual Answer confirmOrCancel(QWidget* parent, const QString& text);
     // Shows a help file's contents page.
     virtual void showHelp(QWidget* parent, const QString& helpFileName);
 };

@@ -23,6 +23,7 @@
 #include "ui/mainform_widgets.h"
 #include "ui/numeric_key_filter.h"
 #include "ui/program_state.h"
+#include "ui/world_files.h"
 
 namespace korvelan {
 namespace {
@@ -182,6 +183,9 @@ void TEditDlg::SetCurrentRow(int row) {
 }
 
 void TEditDlg::FormPaint() {
+    // The save dialog is open over us: a repaint now must not wipe what was
+    // typed, which OK and Save As have yet to use.
+    if (askingSaveName_) return;
     EditFileName->setText(FileNameFromBytes(State().names.DocumentName));
     ShowGravon(CurrentRow());
     EditDT->setText(NumberText(State().world.Dt));
@@ -238,17 +242,31 @@ void TEditDlg::SubmitClick() {
 }
 
 QString TEditDlg::AskSaveName() {
-    return CurrentDialogs().saveFileName(this, kSaveFilter, kDefaultExtension);
+    askingSaveName_ = true;
+    const struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{askingSaveName_};
+    // Starts where the name field points, with its file name proposed.
+    const QString name = CurrentDialogs().saveFileNameFrom(this, kSaveFilter, kDefaultExtension,
+                                                           EditFileName->text());
+    if (name.isEmpty() || !MayReplaceWithWorld(this, name)) return {};
+    return name;
 }
 
 void TEditDlg::OKBtnClick() {
     // OK closes the dialog with OK whatever happens here, also when the save
     // dialog is cancelled or a step fails; New relies on that result.
+    okSavedWorld_ = false;
     try {
+        // The dt typed when OK was pressed, read before anything can repaint.
+        const Extended80 dt = Parse(EditDT);
         const QString name = AskSaveName();
         if (!name.isEmpty()) {
-            const std::optional<IOError> startFileFailure =
-                SaveEditedWorld(CurrentSession(), FileNameBytes(name), Parse(EditDT));
+            const std::optional<IOError> startFileFailure = About(FileNameBytes(name), [&] {
+                return SaveEditedWorld(CurrentSession(), FileNameBytes(name), dt);
+            });
+            okSavedWorld_ = true;
             if (startFileFailure) throw *startFileFailure;
         }
     } catch (...) {
@@ -259,10 +277,11 @@ void TEditDlg::OKBtnClick() {
 }
 
 void TEditDlg::SaveasClick() {
+    const Extended80 dt = Parse(EditDT);
     const QString name = AskSaveName();
     if (name.isEmpty()) return;
     EditFileName->setText(name);
-    SaveWorldCopy(CurrentSession(), FileNameBytes(name), Parse(EditDT));
+    About(FileNameBytes(name), [&] { SaveWorldCopy(CurrentSession(), FileNameBytes(name), dt); });
 }
 
 void TEditDlg::showEvent(QShowEvent* event) {

@@ -70,6 +70,9 @@ public:
     void OKBtnClick();
     void SaveasClick();
 
+    // The last OK wrote the world to the file chosen (it may close without).
+    bool OkSavedWorld() const { return okSavedWorld_; }
+
     void ShowGravon(int r);
     void FillEditorGrid();
 
@@ -85,6 +88,8 @@ private:
     QString AskSaveName();
 
     QPointer<QWidget> lastFocus_;
+    bool askingSaveName_ = false;
+    bool okSavedWorld_ = false;
     bool watchingExpose_ = false;
 };
 

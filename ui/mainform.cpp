@@ -367,6 +367,10 @@ void TMainForm::ConnectHandlers() {
     connect(LTime, &TClickLabel::doubleClicked, this, on(&TMainForm::LTimeDblClick));
     connect(DaonsTable, &TStringGrid::gridDoubleClicked, this, on(&TMainForm::DaonsTableDblClick));
     connect(Comment, &QPlainTextEdit::textChanged, this, on(&TMainForm::CommentChange));
+    // A listing left unfilled during a run catches up when it is asked for again.
+    connect(ShowList, &QCheckBox::toggled, this, [this](bool checked) {
+        if (checked) FillListing();
+    });
     connect(TrackBar, &QSlider::valueChanged, this, on(&TMainForm::TrackBarChange));
     connect(Timer, &QTimer::timeout, this, on(&TMainForm::TimerTimer));
 
@@ -423,6 +427,11 @@ void TMainForm::Exit1Click() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
+    // A commentary typed and not saved is asked about before anything ends.
+    if (!quitRequested_ && !CommentaryMayBeLeft()) {
+        event->ignore();
+        return;
+    }
     if (runDepth_ > 0) {
         quitRequested_ = true;
         event->ignore();

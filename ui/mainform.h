@@ -277,6 +277,9 @@ private:
     // The memo := a commentary file's bytes, empty for none; not a change of
     // the user's.
     void ShowCommentary(const std::optional<std::string>& bytes);
+    // Exit and the close box: the memo's unsaved text is saved, dropped or
+    // kept (false: the program stays) as the user answers.
+    bool CommentaryMayBeLeft();
     // Save As and the velocity reset's save, after their dialog.
     void SaveWorldTo(const QString& name);
     // After Open and New's OK: the world, in world mode at pass 0, shown as

@@ -18,6 +18,7 @@
 #include "ui/mainform_widgets.h"
 #include "ui/program_state.h"
 #include "ui/windows.h"
+#include "ui/world_files.h"
 
 namespace korvelan {
 namespace {
@@ -41,10 +42,16 @@ void TMainForm::OpenFile(const QString& name) {
         // Opening from the memo leaves it: the new document's commentary would
         // otherwise replace a typed change unasked. Saved under the old name.
         if (focusWidget() == Comment) CommentExit();
-        const Opened opened = OpenWorld(CurrentSession(), FileNameBytes(name));
+        const Opened opened = About(
+            FileNameBytes(name), [&] { return OpenWorld(CurrentSession(), FileNameBytes(name)); });
         ShowNewDocument(name);
         ShowCommentary(opened.commentary);
-        // The world is open; a commentary it could not load is told last.
+        KeepWorld(false);
+        // The world is open; what it could not do on the way is told last.
+        if (opened.startFileFailure) {
+            if (!opened.refusal) throw *opened.startFileFailure;
+            ReportFailure(*opened.startFileFailure);
+        }
         if (opened.refusal) throw *opened.refusal;
     });
 }
@@ -57,7 +64,10 @@ void TMainForm::Save1Click() {
         Saveas1Click();
         return;
     }
-    SaveWorld(CurrentSession());
+    const std::string& name = State().names.DocumentName;
+    if (!MayReplaceWithWorld(this, FileNameFromBytes(name))) return;
+    About(name, [] { SaveWorld(CurrentSession()); });
+    KeepWorld(true);
 }
 
 void TMainForm::Saveas1Click() {
@@ -68,9 +78,11 @@ void TMainForm::Saveas1Click() {
 }
 
 void TMainForm::SaveWorldTo(const QString& name) {
-    const std::optional<IOError> startFileFailure =
-        SaveWorldAs(CurrentSession(), FileNameBytes(name));
+    if (!MayReplaceWithWorld(this, name)) return;
+    const std::optional<IOError> startFileFailure = About(
+        FileNameBytes(name), [&] { return SaveWorldAs(CurrentSession(), FileNameBytes(name)); });
     FName->setText(name);
+    KeepWorld(true);
     if (startFileFailure) throw *startFileFailure;
 }
 
@@ -90,6 +102,29 @@ void TMainForm::CommentExit() {
         state.commentChanged = true;
         throw;
     }
+}
+
+bool TMainForm::CommentaryMayBeLeft() {
+    ProgramState& state = State();
+    if (!state.commentChanged) return true;
+    switch (CurrentDialogs().confirmOrCancel(this, "The text was changed. Save now?")) {
+        case Dialogs::Answer::Yes:
+            try {
+                SaveCommentary(CurrentSession(), CommentaryBytes(*Comment));
+            } catch (const std::exception& failure) {
+                // Not saved: the program stays, with the text, rather than lose it.
+                ReportFailure(failure);
+                return false;
+            }
+            state.commentChanged = false;
+            return true;
+        case Dialogs::Answer::No:
+            state.commentChanged = false;
+            return true;
+        case Dialogs::Answer::Cancel:
+            break;
+    }
+    return false;
 }
 
 void TMainForm::ShowCommentary(const std::optional<std::string>& bytes) {
@@ -136,7 +171,10 @@ void TMainForm::Daons1Click() {
     }
     FName->setText(FileNameFromBytes(State().names.DocumentName));
     if (start.failure) throw *start.failure;
-    if (start.outcome == StartWorld::Outcome::Loaded) ShowDt();
+    if (start.outcome == StartWorld::Outcome::Loaded) {
+        ShowDt();
+        KeepWorld(false);
+    }
     // A built figure too is shown at once rather than at the next repaint.
     DrawWorld();
     FillListing();
@@ -155,6 +193,7 @@ void TMainForm::New1Click() {
     state.world.ImageMode = false;
     state.world.StepCount = 0;
     ShowNewDocument(FileNameFromBytes(state.names.DocumentName));
+    if (EditDlg->OkSavedWorld()) KeepWorld(true);
 }
 
 void TMainForm::ShowNewDocument(const QString& name) {

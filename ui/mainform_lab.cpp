@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTimer>
@@ -60,6 +61,14 @@ private:
     TMainForm* form_;
     int& remainder_;
 };
+
+// What the view area shows: the drawn image with the controls that lie over
+// its top edge, not the parts of the drawing they cover.
+QImage ShownViewImage(const TMainForm& form) {
+    const ViewArea area = form.CurrentViewArea();
+    const QRect shown = QRect(0, 0, area.width, area.panelTop).intersected(form.Client->rect());
+    return form.Client->grab(shown).toImage().convertToFormat(QImage::Format_RGB32);
+}
 
 }  // namespace
 
@@ -208,7 +217,7 @@ void TMainForm::ExportImage1Click() {
     if (State().world.ImageMode) return;
     const QString chosen = CurrentDialogs().exportFileName(this, kPngFilter, "png");
     if (chosen.isEmpty()) return;
-    WritePngFile(chosen, viewImage());
+    WritePngFile(chosen, ShownViewImage(*this));
 }
 
 void TMainForm::Revert1Click() {
@@ -216,6 +225,18 @@ void TMainForm::Revert1Click() {
     // A built figure standing in for a world has a caption or a missing
     // file for a name: nothing to go back to (Save then asks for a name too).
     if (state.world.ImageMode || !state.names.HasDocument) return;
+    const UnkeptWork work = WorkSinceKept();
+    if (work.passes != 0 || work.changed) {
+        const std::string& name = state.names.DocumentName;
+        const std::string base = name.substr(name.find_last_of('/') + 1);
+        const std::string what = work.passes == 0 ? std::string("the changes")
+                                 : work.passes == 1
+                                     ? std::string("the 1 pass")
+                                     : "the " + std::to_string(work.passes) + " passes";
+        const std::string question = "Discard " + what + " made since " + base + " was " +
+                                     (state.keptBySave ? "saved" : "opened") + "?";
+        if (!CurrentDialogs().confirm(this, FileNameFromBytes(question))) return;
+    }
     // Every byte of the name kept: it need not be UTF-8.
     OpenFile(FileNameFromBytes(state.names.DocumentName));
 }
@@ -273,8 +294,16 @@ void TMainForm::SinglePass1Click() {
     EditDTExit();
     std::int32_t count = world.StepCount;
     SampleIfNew(count);
-    MakePass(count);
+    try {
+        MakePass(count);
+    } catch (ArithmeticFault& fault) {
+        FillListing();
+        fault.setSubject(FaultPlace(fault, std::int64_t{count} + 1));
+        throw;
+    }
     SampleIfNew(count);
+    // A pass is a run of its own: the listing shows where it ended.
+    FillListing();
 }
 
 void TMainForm::RunPasses1Click() {

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "core/centre_of_mass.h"
+#include "core/failure.h"
 #include "documents/listing.h"
 #include "ui/mainform.h"
 #include "ui/mainform_widgets.h"
@@ -78,13 +79,23 @@ void TMainForm::RunLoop(std::int32_t count) {
             WaitForNextPass();
             if (world.Stopped) {
                 SampleIfNew(count);
+                // A listing left unfilled during the run shows the world that is there.
+                FillListing();
                 return;
             }
         }
-    } catch (...) {
+    } catch (ArithmeticFault& fault) {
         // A fault ends the run as Stop does: the window must not look running.
         ShowStoppedLook();
         world.Stopped = true;
+        FillListing();
+        // The pass that faulted is the one after the last counted.
+        fault.setSubject(FaultPlace(fault, std::int64_t{count} + 1));
+        throw;
+    } catch (...) {
+        ShowStoppedLook();
+        world.Stopped = true;
+        FillListing();
         throw;
     }
 }

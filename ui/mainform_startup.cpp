@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "documents/session.h"
+#include "ui/application.h"
 #include "ui/file_names.h"
 #include "ui/mainform.h"
 #include "ui/program_state.h"
@@ -32,7 +33,12 @@ void TMainForm::FormCreate() {
                            : FileNameFromBytes(state.names.DocumentName));
     }
     // A world file that opened but was too short ends start-up here.
-    if (start.failure) throw *start.failure;
+    if (start.failure) {
+        IOError failure = *start.failure;
+        if (failure.subject().empty()) failure.setSubject(state.names.DocumentName);
+        throw failure;
+    }
+    if (start.outcome == StartWorld::Outcome::Loaded) KeepWorld(false);
     // Without a commentary file the memo keeps its design text.
     if (start.commentary) ShowCommentary(start.commentary);
 
@@ -42,7 +48,12 @@ void TMainForm::FormCreate() {
     FillListing();
     ShowDt();
     world.Stopped = true;
-    // A refused start file or commentary is told once start-up is complete.
+    // A refused start file or commentary, or a start file that could not be
+    // made, is told once start-up is complete.
+    if (start.startFileFailure) {
+        if (!start.refusal) throw *start.startFileFailure;
+        ReportFailure(*start.startFileFailure);
+    }
     if (start.refusal) throw *start.refusal;
 }
 

@@ -15,6 +15,31 @@ Session CurrentSession() {
     return Session{state.world, state.names, RecordBuffer()};
 }
 
+namespace {
+
+std::string PackedWorld() {
+    WorldRecord record = RecordBuffer();
+    PackWorld(State().world, record);
+    return std::string(record.begin(), record.end());
+}
+
+}  // namespace
+
+void KeepWorld(bool bySave) {
+    ProgramState& state = State();
+    state.keptWorld = PackedWorld();
+    state.keptPass = state.world.StepCount;
+    state.keptBySave = bySave;
+}
+
+UnkeptWork WorkSinceKept() {
+    const ProgramState& state = State();
+    UnkeptWork work;
+    work.passes = std::int64_t{state.world.StepCount} - state.keptPass;
+    work.changed = PackedWorld() != state.keptWorld;
+    return work;
+}
+
 void ResetState() {
     State() = ProgramState{};
 }

@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, OpenWorldRefusingCommentary,
                              return info.param == RefusedCommentary::Fifo ? "Fifo" : "OverTheLimit";
                          });
 
-enum class OpenFault { Missing, Folder, Short, StartFileBlocked };
+enum class OpenFault { Missing, Folder, Short };
 
 class OpenWorldFailure : public SessionTest, public ::testing::WithParamInterface<OpenFault> {};
 
@@ -212,13 +212,8 @@ TEST_P(OpenWorldFailure, ChangesNothing) {
         case OpenFault::Short:
             WriteBytes(name, other.substr(0, 100));
             break;
-        case OpenFault::StartFileBlocked:
-            WriteBytes(name, other);
-            BlockStartFile();
-            break;
     }
     EXPECT_THROW(OpenWorld(session, name), IOError);
-    UnblockStartFile();
     EXPECT_TRUE(SameWorld(world, worldBefore));
     EXPECT_EQ(names.DocumentName, namesBefore.DocumentName);
     EXPECT_EQ(names.StartName, namesBefore.StartName);
@@ -228,8 +223,31 @@ TEST_P(OpenWorldFailure, ChangesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, OpenWorldFailure,
-                         ::testing::Values(OpenFault::Missing, OpenFault::Folder, OpenFault::Short,
-                                           OpenFault::StartFileBlocked));
+                         ::testing::Values(OpenFault::Missing, OpenFault::Folder,
+                                           OpenFault::Short));
+
+// A start file that cannot be written used to make Open fail with nothing
+// changed; the world now opens, and the failure comes back naming the start file.
+TEST_F(SessionTest, OpenWithAStartFileThatCannotBeWrittenOpensTheWorld) {
+    WriteBytes(Path("w.gwo"), SampleBytes());
+    OpenWorld(session, Path("w.gwo"));
+    const std::string name = Path("other.gwo");
+    std::string other = SampleBytes(7);
+    WriteBytes(name, other);
+    WriteBytes(Path("other.txt"), "its commentary");
+    BlockStartFile();
+    const Opened opened = OpenWorld(session, name);
+    const std::string blockedPath = StartFilePath();
+    UnblockStartFile();
+    ASSERT_TRUE(opened.startFileFailure);
+    EXPECT_STREQ(opened.startFileFailure->what(), "Invalid filename");
+    EXPECT_EQ(opened.startFileFailure->subject(), blockedPath);
+    EXPECT_EQ(opened.commentary, "its commentary");
+    EXPECT_EQ(names.DocumentName, name);
+    EXPECT_TRUE(names.HasDocument);
+    EXPECT_EQ(std::string(record.begin(), record.end()), other);
+    EXPECT_EQ(StartFileBytes(), Path("w.gwo"));
+}
 
 TEST_F(SessionTest, SaveWritesTheDocumentAndNothingElse) {
     WriteBytes(Path("w.gwo"), SampleBytes());
@@ -514,12 +532,20 @@ INSTANTIATE_TEST_SUITE_P(
                   Outcome::Loaded, false, nullptr, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SessionTest, StartUpThatCannotCreateTheStartFileChangesNothing) {
+// Start-up used to throw here and leave the window without a world; it now
+// goes on as with an empty start file and hands the failure back.
+TEST_F(SessionTest, StartUpThatCannotCreateTheStartFileGoesOnWithTheSpiral) {
     world.ImageMode = true;
+    world.FigureMode = 1;
     BlockStartFile();
-    EXPECT_THROW(OpenStartWorld(session, StartWorldUse::StartUp), IOError);
-    EXPECT_EQ(names.DocumentName, "");
-    EXPECT_FALSE(AnyShown(world));
+    const StartWorld start = OpenStartWorld(session, StartWorldUse::StartUp);
+    ASSERT_TRUE(start.startFileFailure);
+    EXPECT_STREQ(start.startFileFailure->what(), "Invalid filename");
+    EXPECT_EQ(start.startFileFailure->subject(), StartFilePath());
+    EXPECT_EQ(start.outcome, StartWorld::Outcome::NoStartFile);
+    EXPECT_EQ(names.DocumentName, "ThetraSpiral");
+    EXPECT_FALSE(names.HasDocument);
+    EXPECT_TRUE(AnyShown(world));
 }
 
 }  // namespace

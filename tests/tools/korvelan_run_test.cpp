@@ -359,7 +359,10 @@ TEST_F(RunnerTest, AFaultReportsItsPassAndSavesTheLastFinishedOne) {
     const std::string in = WriteWorld("in.gwo", FaultingWorld());
     const Outcome outcome = Run({"--steps", "10", in, Path("out.gwo")});
     EXPECT_EQ(outcome.status, 3);
-    EXPECT_EQ(outcome.err, "korvelan-run: pass 3: Floating point division by zero\n");
+    // The pair that met is named after the described text.
+    EXPECT_EQ(outcome.err,
+              "korvelan-run: pass 3: Floating point division by zero (slots 2 and 4 at the same "
+              "position)\n");
     const World saved = LoadWorld(Path("out.gwo"));
     EXPECT_EQ(saved.X[2], 0);
     EXPECT_EQ(saved.X[4], 0);
@@ -392,6 +395,46 @@ TEST_F(RunnerTest, AFaultInTheCentreOfMassSavesTheMovedWorld) {
         EXPECT_EQ(outcome.err, "korvelan-run: pass 1: " + c.message + "\n");
         EXPECT_EQ(LoadWorld(Path("out.gwo")).X[1], 6);
     }
+}
+
+// Any file of a world's size or more reads as a world, so OUT over a file of
+// another size would destroy something that is no world: refused without
+// --force, before anything is written.
+TEST_F(RunnerTest, AnOutThatIsNoWorldIsReplacedOnlyWithForce) {
+    const std::string in = WriteWorld("in.gwo", MovingWorld());
+    const std::string out = Path("picture.png");
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool force;
+        int status;
+        bool replaced;
+    } cases[] = {
+        {"a picture", std::string(34201, 'p'), false, 2, false},
+        {"an empty file", "", false, 2, false},
+        {"a picture, forced", std::string(34201, 'p'), true, 0, true},
+        {"a world's size", std::string(kWorldRecordSize, 'w'), false, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(out, c.bytes);
+        std::vector<std::string> args = {"--csv", Path("run.csv"), in, out};
+        if (c.force) args.insert(args.begin(), "--force");
+        std::filesystem::remove(Path("run.csv"));
+        const Outcome outcome = Run(args);
+        EXPECT_EQ(outcome.status, c.status);
+        if (c.replaced) {
+            EXPECT_EQ(ReadBytes(out).size(), kWorldRecordSize);
+        } else {
+            EXPECT_EQ(ReadBytes(out), c.bytes);
+            EXPECT_FALSE(std::filesystem::exists(Path("run.csv")));
+            EXPECT_EQ(outcome.err, "korvelan-run: " + out + ": holds " +
+                                       std::to_string(c.bytes.size()) +
+                                       " bytes, not a Korvelan world; --force replaces it\n");
+        }
+    }
+    const Outcome help = Run({"--help"});
+    EXPECT_NE(help.out.find("  --force "), std::string::npos);
 }
 
 // OUT.gwo may be left out; a run that then writes nothing at all says so.
@@ -541,7 +584,10 @@ TEST_F(RunnerTest, AFailedOutputWinsOverAFaultAndAnInterrupt) {
     const Outcome fault =
         Run({"--steps", "10", WriteWorld("fault.gwo", FaultingWorld()), Path("folder.gwo")});
     EXPECT_EQ(fault.status, 1);
-    EXPECT_EQ(fault.err, "korvelan-run: pass 3: Floating point division by zero\n" + refused);
+    EXPECT_EQ(fault.err,
+              "korvelan-run: pass 3: Floating point division by zero (slots 2 and 4 at the same "
+              "position)\n" +
+                  refused);
 
     const std::string in = WriteWorld("in.gwo", Mover());
     const pid_t pid = Start({"--steps", "2000000000", "--every", "1000", "--csv", Path("run.csv"),

@@ -134,7 +134,7 @@ TEST_F(CommandsTest, OpenOfAReadOnlyWorldFileWorks) {
     EXPECT_EQ(State().world.X[2], 0.5L);
 }
 
-enum class OpenFault { MissingFile, ShortFile, StartFileBlocked };
+enum class OpenFault { MissingFile, ShortFile };
 
 struct OpenCase {
     const char* name;
@@ -162,10 +162,6 @@ TEST_P(OpenFailure, ChangesNothingButShowsItsMessage) {
             break;
         case OpenFault::ShortFile:
             WriteTextFile(name, otherBytes.substr(0, kWorldRecordSize - 1));
-            break;
-        case OpenFault::StartFileBlocked:
-            WriteTextFile(name, otherBytes);
-            BlockStartFile();
             break;
     }
     WriteTextFile(Path("new.txt"), "the other world's commentary");
@@ -204,9 +200,7 @@ TEST_P(OpenFailure, ChangesNothingButShowsItsMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, OpenFailure,
     ::testing::Values(OpenCase{"FileNotFound", OpenFault::MissingFile, "File not found."},
-                      OpenCase{"TooShort", OpenFault::ShortFile, "Read beyond end of file."},
-                      OpenCase{"StartFileCannotBeWritten", OpenFault::StartFileBlocked,
-                               "Invalid filename."}),
+                      OpenCase{"TooShort", OpenFault::ShortFile, "Read beyond end of file."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CommandsTest, FailedOpenInImageModeStaysInImageMode) {
@@ -236,7 +230,11 @@ TEST_F(CommandsTest, SaveRightAfterOpenWritesTheSameBytes) {
     Open(name);
     WriteStartFile("someone else");
 
+    // The file is longer than a world: replacing it is asked about first.
+    dialogs.confirmAnswers = {true};
     form->Save1->trigger();
+    EXPECT_EQ(dialogs.questions,
+              QStringList{"Ring.gwo holds 3,952 bytes, not a Korvelan world. Replace it?"});
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('|').toStdString();
     EXPECT_EQ(FileBytes(name), bytes);
     EXPECT_EQ(State().names.DocumentName, name);
@@ -249,7 +247,9 @@ TEST_F(CommandsTest, SaveAsReplacesAFileAndMakesItTheStartWorld) {
     StartOnSample();
     form->Comment->setPlainText("changed");
     const std::string name = Path("copy.gwo");
-    WriteTextFile(name, "an older file");
+    // An older world: replaced without a question (a file that is no world is
+    // asked about first, see kept_work_test.cpp).
+    WriteTextFile(name, std::string(kWorldRecordSize, 'o'));
     dialogs.saveAnswers = {QString::fromStdString(name)};
     form->Saveas1->trigger();
 

@@ -408,7 +408,7 @@ TEST_F(EditorTest, SaveAsWritesTheFileAndLeavesNamesAndCopiesAlone) {
     dlg->Submit->click();
     Type(dlg->EditDT, "0.125");
     const std::string name = Path("copy.gwo");
-    WriteTextFile(name, "an older file");
+    WriteTextFile(name, std::string(kWorldRecordSize, 'o'));  // an older world
     dialogs.saveAnswers = {QString::fromStdString(name)};
     dlg->Saveas->click();
 

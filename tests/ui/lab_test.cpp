@@ -457,7 +457,9 @@ TEST_F(LabTest, ResetViewRestoresTheStartUpView) {
     EXPECT_EQ(form->viewImage().pixel(view.CentreX - 35, view.CentreY + 14), qRgb(0, 255, 0));
 }
 
-TEST_F(LabTest, ExportImageWritesTheViewAsDrawn) {
+// The export used to be the drawn image alone, with the "Cm" label that the
+// controls along the top edge hide in the view; it is now the view's pixels.
+TEST_F(LabTest, ExportImageWritesWhatTheViewShows) {
     StartOnMoving();
     dialogs.exportAnswers = {QString::fromStdString(Path("view.png"))};
     QTest::keyClick(form, Qt::Key_E, Qt::ControlModifier);
@@ -465,7 +467,13 @@ TEST_F(LabTest, ExportImageWritesTheViewAsDrawn) {
     EXPECT_EQ(dialogs.suffixes, QStringList{"png"});
     QImage png;
     ASSERT_TRUE(png.load(QString::fromStdString(Path("view.png")), "PNG"));
-    EXPECT_EQ(png.convertToFormat(QImage::Format_RGB32), form->viewImage());
+    const ViewArea area = form->CurrentViewArea();
+    const QRect shown = QRect(0, 0, area.width, area.panelTop).intersected(form->Client->rect());
+    const QImage screen = form->Client->grab(shown).toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(png.convertToFormat(QImage::Format_RGB32), screen);
+    // The drawing shows through below the controls.
+    const ViewState& view = State().view;
+    EXPECT_EQ(png.pixel(view.CentreX - 35, view.CentreY + 14), qRgb(0, 255, 0));
 }
 
 TEST_F(LabTest, ExportImageFailuresShowTheFileErrorAndLoseNothing) {
@@ -485,6 +493,8 @@ TEST_F(LabTest, RevertReopensTheDocumentAsOpenWould) {
     StartOnMoving();
     RunPasses(4);
     ASSERT_NE(Packed(State().world), FileBytes(Path("world.gwo")));
+    // Passes were made: Revert asks first (each answered Yes here).
+    dialogs.confirmAnswers = {true, true};
     QTest::keyClick(form, Qt::Key_R, Qt::ControlModifier);
     EXPECT_EQ(Packed(State().world), FileBytes(Path("world.gwo")));
     EXPECT_EQ(State().world.StepCount, 0);
@@ -506,6 +516,7 @@ TEST_F(LabTest, RevertKeepsEveryByteOfTheName) {
     StartWith(Moving(), "w\xff.gwo");
     StartProgram();
     RunPasses(2);
+    dialogs.confirmAnswers = {true};
     form->Revert1->trigger();
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('|').toStdString();
     EXPECT_EQ(Packed(State().world), FileBytes(Path("w\xff.gwo")));

@@ -140,11 +140,47 @@ TEST_F(ListingTest, FollowsTheRunOnlyWithShowListing) {
     PlaceGravon(world, 1, 1, 1, 0, 0, 0, 1);
     StartWith(world);
     StartProgram();
-    RunPasses(2);
-    EXPECT_EQ(form->ListingCell(3, 1), "0");
+    // During the run the listing keeps its last fill; once the run ends it
+    // shows the world that is there (it used to stay at the start).
+    QStringList during;
+    RunPasses(2, [&](int) { during << form->ListingCell(3, 1); });
+    EXPECT_EQ(during, (QStringList{"0", "0"}));
+    EXPECT_EQ(form->ListingCell(3, 1), "1");
     QTest::mouseClick(form->ShowList, Qt::LeftButton);
-    RunPasses(1);
+    during.clear();
+    RunPasses(1, [&](int) { during << form->ListingCell(3, 1); });
+    EXPECT_EQ(during, QStringList{"1.5"});
     EXPECT_EQ(form->ListingCell(3, 1), "1.5");
+}
+
+TEST_F(ListingTest, CheckingShowListingAndEveryEndOfARunRefillTheListing) {
+    World world;
+    world.Dt = 0.5L;
+    PlaceGravon(world, 1, 1, 1, 0, 0, 0, 1);
+    StartWith(world);
+    StartProgram();
+    const struct {
+        const char* end;
+        std::function<void()> make;
+        const char* x;
+    } ends[] = {
+        {"Run Passes",
+         [&] {
+             dialogs.textAnswers = {"3"};
+             form->RunPasses1->trigger();
+         },
+         "1.5"},
+        {"Single Pass", [&] { form->SinglePass1->trigger(); }, "2"},
+        {"Stop", [&] { RunPasses(2); }, "3"},
+    };
+    for (const auto& e : ends) {
+        e.make();
+        EXPECT_EQ(form->ListingCell(3, 1), e.x) << e.end;
+    }
+    // Changed behind the listing's back: checking the box shows it.
+    State().world.X[1] = 7;
+    QTest::mouseClick(form->ShowList, Qt::LeftButton);
+    EXPECT_EQ(form->ListingCell(3, 1), "7");
 }
 
 // Gravons 1, 3 (A = 1) at x = 2 and 4, gravons 5, 7 (A = 2) at y = 3 and

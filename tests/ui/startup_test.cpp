@@ -144,16 +144,31 @@ TEST_F(StartupTest, ShortWorldFileIsReportedAndStartUpEndsThere) {
     EXPECT_EQ(State().world.StepCount, 0);
 }
 
-TEST_F(StartupTest, StartFileThatCannotBeCreatedIsReportedAndStartUpEndsThere) {
+// Start-up used to end at the failure, leaving an empty view, a listing
+// without headings and a world that never stopped; it now goes on as with an
+// empty start file and names the start file beside the message.
+TEST_F(StartupTest, StartFileThatCannotBeCreatedIsReportedAndStartUpGoesOn) {
     // The state folder's place is taken by a plain file.
     std::ofstream(Path("plain")) << "x";
     ::setenv("XDG_STATE_HOME", Path("plain").c_str(), 1);
     StartProgram();
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_EQ(dialogs.errors[0], "Invalid filename.");
-    EXPECT_FALSE(State().world.Stopped);
+    EXPECT_EQ(dialogs.errorSubjects[0].toStdString(), StartFilePath());
+    EXPECT_TRUE(State().world.Stopped);
     EXPECT_TRUE(State().world.ImageMode);
-    EXPECT_EQ(State().names.DocumentName, "");
+    EXPECT_EQ(State().names.DocumentName, "ThetraSpiral");
+    EXPECT_EQ(form->ListingCell(1, 0), "A");
+    EXPECT_EQ(form->ListingCell(0, 48), "48");
+    // The spiral is drawn: the view is not all black.
+    QCoreApplication::processEvents();
+    const QImage image = form->viewImage();
+    bool drawn = false;
+    for (int y = 0; y < image.height() && !drawn; ++y) {
+        for (int x = 0; x < image.width() && !drawn; ++x)
+            drawn = image.pixel(x, y) != qRgb(0, 0, 0);
+    }
+    EXPECT_TRUE(drawn);
 }
 
 }  // namespace

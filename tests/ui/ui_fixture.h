@@ -59,6 +59,14 @@ public:
     // The filters and suffixes the file dialogs were given.
     QStringList filters;
     QStringList suffixes;
+    // The names the save dialogs were started from.
+    QStringList proposals;
+    // Runs while a save dialog is open, as the user's desktop may (a repaint).
+    std::function<void()> whileSaveDialogOpen;
+    // The informative text beside each error, "" for none.
+    QStringList errorSubjects;
+    // Answers of the Yes/No/Cancel questions; none left means Cancel.
+    std::deque<Answer> choiceAnswers;
 
     QString openFileName(QWidget*, const QString& filter, const QString& suffix) override {
         filters << filter;
@@ -68,7 +76,13 @@ public:
     QString saveFileName(QWidget*, const QString& filter, const QString& suffix) override {
         filters << filter;
         suffixes << suffix;
+        if (whileSaveDialogOpen) whileSaveDialogOpen();
         return Next(saveAnswers);
+    }
+    QString saveFileNameFrom(QWidget* parent, const QString& filter, const QString& suffix,
+                             const QString& proposed) override {
+        proposals << proposed;
+        return saveFileName(parent, filter, suffix);
     }
     QString exportFileName(QWidget*, const QString& filter, const QString& suffix) override {
         filters << filter;
@@ -81,13 +95,27 @@ public:
         if (textAnswers.empty()) return std::nullopt;
         return Next(textAnswers);
     }
-    void error(QWidget*, const QString& text) override { errors << text; }
+    void error(QWidget*, const QString& text) override {
+        errors << text;
+        errorSubjects << QString();
+    }
+    void errorAbout(QWidget*, const QString& text, const QString& subject) override {
+        errors << text;
+        errorSubjects << subject;
+    }
     void information(QWidget*, const QString& text) override { informations << text; }
     bool confirm(QWidget*, const QString& text) override {
         questions << text;
         if (confirmAnswers.empty()) return false;
         const bool answer = confirmAnswers.front();
         confirmAnswers.pop_front();
+        return answer;
+    }
+    Answer confirmOrCancel(QWidget*, const QString& text) override {
+        questions << text;
+        if (choiceAnswers.empty()) return Answer::Cancel;
+        const Answer answer = choiceAnswers.front();
+        choiceAnswers.pop_front();
         return answer;
     }
     void showHelp(QWidget*, const QString& name) override { helpFiles << name; }
