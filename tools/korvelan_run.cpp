@@ -62,7 +62,7 @@ constexpr const char* kUsage =
     "                 output); FILE must not name IN, OUT or another output\n"
     "  --every K      the K of --csv, --diagnostics and --xyz (default 1)\n"
     "  --checkpoint FILE\n"
-    "                 every --checkpoint-every passes and when a signal ends the run,\n"
+    "                 every --checkpoint-every passes, and when a signal ends it,\n"
     "                 write the world to FILE and the run's state to FILE.json; the\n"
     "                 same command line run again resumes from there and ends with\n"
     "                 the same bytes (no '-' outputs then)\n"
