@@ -138,4 +138,12 @@ void WorkerTeam::Work(int member) {
     }
 }
 
+int WorkerTeam::SleepingWorkers() const {
+    int sleeping = 0;
+    for (int member = 1; member < threads_; ++member) {
+        sleeping += mailboxes_[member].sleepers.load(std::memory_order_relaxed);
+    }
+    return sleeping;
+}
+
 }  // namespace korvelan

@@ -44,6 +44,9 @@ public:
     // it as often. Writes before it are seen by every share after it.
     void Sync();
 
+    // How many workers are asleep or about to sleep, waiting for the next job.
+    int SleepingWorkers() const;
+
 private:
     using Call = void (*)(void*, int);
 

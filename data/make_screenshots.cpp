@@ -62,9 +62,7 @@ void StartWithRing(const QString& stateFolder) {
     QDir::setCurrent(stateFolder);
     korvelan::WriteSample(Ring(), ".");
     korvelan::WriteStartFile(Ring().fileName);
-    MainForm = new korvelan::TMainForm;
-    korvelan::EditDlg = new korvelan::TEditDlg(MainForm);
-    korvelan::AboutBox = new korvelan::TAboutBox(MainForm);
+    korvelan::CreateWindows();
     MainForm->resize(MainForm->width(), kHeight);
     MainForm->show();
     Settle();

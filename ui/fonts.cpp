@@ -14,4 +14,11 @@ QFont SansFont(int pixels) {
     return font;
 }
 
+QFont PixelFont(const QFont& base, int pixels, bool bold) {
+    QFont font = base;
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
 }  // namespace korvelan

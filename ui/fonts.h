@@ -9,4 +9,8 @@ namespace korvelan {
 // metrics), else the default sans font; the fixed layouts are measured for it.
 QFont SansFont(int pixels);
 
+// `base` at a size in pixels, bold or not: the fixed layouts are measured in
+// pixels, not points.
+QFont PixelFont(const QFont& base, int pixels, bool bold = false);
+
 }  // namespace korvelan

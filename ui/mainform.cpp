@@ -33,6 +33,7 @@
 #include "ui/mainform_widgets.h"
 #include "ui/numeric_key_filter.h"
 #include "ui/program_state.h"
+#include "view/controls.h"
 
 namespace korvelan {
 
@@ -51,13 +52,6 @@ const QColor kLimeColour(0, 255, 0);
 const QColor kGreenColour(0, 128, 0);
 const QColor kRedColour(255, 0, 0);
 const QColor kMaroonColour(128, 0, 0);
-
-QFont PixelFont(const QFont& base, int pixels, bool bold) {
-    QFont font = base;
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
 
 void SetTextColour(QWidget* widget, QColor colour) {
     QPalette palette = widget->palette();
@@ -82,6 +76,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), lab_(std::make_uniq
     BuildTopControls();
     BuildBottomPanel();
     BuildMenu();
+    BuildViewAids();
     BuildLab();
 
     Timer = new QTimer(this);
@@ -222,9 +217,9 @@ void TMainForm::BuildBottomPanel() {
     TrackBar = new QSlider(Qt::Horizontal, Panel1);
     TrackBar->setObjectName("TrackBar");
     TrackBar->setGeometry(114, 89, 119, 33);
-    TrackBar->setRange(0, 10);
+    TrackBar->setRange(0, kTrackBarMax);
     TrackBar->setPageStep(2);
-    TrackBar->setValue(5);
+    TrackBar->setValue(kTrackBarStart);
     TrackBar->setTickPosition(QSlider::TicksBelow);
     TrackBar->setTickInterval(1);
     TrackBar->setToolTip("Amplitude");
@@ -382,6 +377,9 @@ void TMainForm::ConnectHandlers() {
     for (const auto& [action, handler] : LabCommands()) {
         connect(action, &QAction::triggered, this, on(handler));
     }
+    for (const auto& [action, handler] : ViewAidCommands()) {
+        connect(action, &QAction::triggered, this, on(handler));
+    }
 
     // Go is the window's default button while stopped (Enter) and its cancel
     // button while running (Escape). Enter on a focused push button presses
@@ -446,16 +444,24 @@ bool TMainForm::IsMenuShortcut(const QKeyEvent& key) const {
     // Arrows of the keypad carry the keypad flag; their shortcuts are the same.
     const QKeySequence pressed(
         QKeyCombination(key.modifiers() & ~Qt::KeypadModifier, Qt::Key(key.key())));
-    const QAction* const commands[] = {
-        New1,   Open1, Save1, Exit1, Daons1,  ShowSpin, ShowNumbersOfPoints, MoveToCenter, Left1,
-        Right1, Up1,   Down1, Help1, RusHelp, PolHelp};
-    for (const QAction* action : commands) {
-        if (action->isEnabled() && action->shortcut() == pressed) return true;
+    // Home and End move a field's cursor: that is what a user typing means.
+    if (pressed == QKeySequence(Qt::Key_Home) || pressed == QKeySequence(Qt::Key_End)) {
+        return false;
     }
-    for (const auto& [action, handler] : LabCommands()) {
-        if (action->isEnabled() && action->shortcut() == pressed) return true;
-    }
-    return false;
+    // Every command of the menus, hidden ones included, and those the window
+    // carries itself; a disabled submenu's shortcuts are not active.
+    const auto found = [&pressed](const auto& self, const QList<QAction*>& actions) -> bool {
+        for (const QAction* action : actions) {
+            if (!action->isEnabled()) continue;
+            if (const QMenu* menu = action->menu()) {
+                if (self(self, menu->actions())) return true;
+            } else if (!action->isSeparator() && action->shortcut() == pressed) {
+                return true;
+            }
+        }
+        return false;
+    };
+    return found(found, menuBar()->actions()) || found(found, actions());
 }
 
 void TMainForm::TakeDtText() {

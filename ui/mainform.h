@@ -142,6 +142,10 @@ public:
     QAction* Speed1000;
     QAction* Speed100;
     QAction* Speed10;
+    // View > Fit World, Follow and Large Gravons (mainform_view_aids.cpp).
+    QAction* FitWorld1;
+    QAction* Follow1;
+    QAction* LargeGravons1;
     // The plot window, once View > Plots has opened it.
     TPlotWindow* PlotWindow() const;
 
@@ -241,6 +245,9 @@ public slots:
     void SinglePass1Click();
     void RunPasses1Click();
     void SpeedClick();
+    void FitWorld1Click();
+    void Follow1Click();
+    void LargeGravons1Click();
 
     // Help and About.
     void Help1Click();
@@ -289,6 +296,14 @@ private:
     void ShowLiveCm();
     // One pass of the run loop, event processing not included.
     void MakePass(std::int32_t& count);
+
+    // View > Fit World, Follow and Large Gravons (mainform_view_aids.cpp).
+    void BuildViewAids();
+    std::vector<std::pair<QAction*, void (TMainForm::*)()>> ViewAidCommands() const;
+    // What the drawing takes from the window: StopCm and Large Gravons.
+    DrawOptions CurrentDrawOptions() const;
+    // Before a pass is drawn: with Follow checked, the offsets centre the gravons.
+    void FollowIfOn();
 
     // The laboratory's share of the window (mainform_lab.cpp).
     void BuildLab();

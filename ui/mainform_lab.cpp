@@ -230,7 +230,7 @@ void TMainForm::ResetView1Click() {
     ResetViewState(State().world, State().view);
     // Back at 5 without reporting a change, as at start: the start steps stand.
     const QSignalBlocker quiet(TrackBar);
-    TrackBar->setValue(5);
+    TrackBar->setValue(kTrackBarStart);
     RedrawView();
 }
 

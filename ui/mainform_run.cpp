@@ -95,6 +95,7 @@ void TMainForm::MakePass(std::int32_t& count) {
     PassStepped(count);
     ShowLiveCm();
     if (world.ShowTime) LTime->setText(QString::number(count));
+    FollowIfOn();
     DrawWorld();
     if (ShowList->isChecked()) FillListing();
 }

@@ -18,7 +18,7 @@ void TMainForm::FormCreate() {
 
     const ViewArea area = CurrentViewArea();
     UpdateCentre(view, area.width, area.panelTop);
-    view.Scale = 120;
+    view.Scale = kStartScale;
     view.TurnTheta = view.TurnPsi = view.TurnPhi = 0;
     world.ImageMode = true;
     world.FigureMode = 1;
@@ -36,9 +36,9 @@ void TMainForm::FormCreate() {
     // Without a commentary file the memo keeps its design text.
     if (start.commentary) ShowCommentary(start.commentary);
 
-    view.PanStep = 5;
-    view.ZoomStep = 3;
-    view.TurnStep = 0.01L;
+    view.PanStep = kStartPanStep;
+    view.ZoomStep = kStartZoomStep;
+    view.TurnStep = kStartTurnStep;
     FillListing();
     ShowDt();
     world.Stopped = true;

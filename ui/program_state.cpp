@@ -17,6 +17,8 @@ Session CurrentSession() {
 
 void ResetState() {
     State() = ProgramState{};
+    // Save keeps the buffer's gap bytes: a fresh start has none from before.
+    RecordBuffer().fill(0);
 }
 
 }  // namespace korvelan

@@ -22,7 +22,8 @@ struct ProgramState {
 ProgramState& State();
 // What the document operations work on: the world, the names, the record buffer.
 Session CurrentSession();
-// Back to the zero state of program start (tests use this between cases).
+// Back to the zero state of program start, the record buffer included (tests
+// use this between cases).
 void ResetState();
 
 }  // namespace korvelan

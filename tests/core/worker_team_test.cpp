@@ -125,6 +125,12 @@ TEST(WorkerTeam, AnIdleTeamSleepsAndWakesAgain) {
             workerCalls.fetch_add(1);
     };
     team.Run(3, job);
+    // However long the spin takes on a busy machine, both workers end asleep.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (team.SleepingWorkers() < 2 && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(team.SleepingWorkers(), 2);
     const double before = ProcessCpuSeconds();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const double idle = ProcessCpuSeconds() - before;

@@ -81,6 +81,15 @@ TEST_F(SamplesTest, CommentariesAreParagraphs) {
     }
 }
 
+// A newcomer's view at the start size may miss a world: each commentary names
+// the key that fits the view to it.
+TEST_F(SamplesTest, CommentariesSayToPressHome) {
+    for (const SampleWorld& sample : SampleWorlds()) {
+        EXPECT_NE(std::string(sample.commentary).find("Home (View > Fit World)"), std::string::npos)
+            << sample.fileName;
+    }
+}
+
 Extended80 Distance(const World& w, int i, int j) {
     const Extended80 dx = w.X[i] - w.X[j], dy = w.Y[i] - w.Y[j], dz = w.Z[i] - w.Z[j];
     return std::sqrt(dx * dx + dy * dy + dz * dz);

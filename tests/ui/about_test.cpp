@@ -121,7 +121,14 @@ TEST_F(AboutTest, ARunWaitsWhileTheBoxIsOpen) {
         QTimer::singleShot(0, form, [&] {
             ShowAbout([&] {
                 const int openedAt = passes;
-                QTest::qWait(50);
+                // Many rounds of the box's event loop, each a chance for the
+                // run to make a pass if it could.
+                int rounds = 0;
+                std::function<void()> round = [&] {
+                    if (++rounds < 50) QTimer::singleShot(0, AboutBox, round);
+                };
+                round();
+                EXPECT_TRUE(QTest::qWaitFor([&] { return rounds >= 50; }, 10000));
                 passesWhileOpen = passes - openedAt;
                 QTest::keyClick(AboutBox, Qt::Key_Return);
             });

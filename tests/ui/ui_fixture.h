@@ -106,7 +106,6 @@ protected:
     void SetUp() override {
         SetDialogs(&dialogs);
         ResetState();
-        RecordBuffer().fill(0);
     }
 
     void TearDown() override {
@@ -122,10 +121,7 @@ protected:
 
     // Program start: the three windows in their order, the main one shown.
     TMainForm* StartProgram() {
-        MainForm = new TMainForm;
-        EditDlg = new TEditDlg(MainForm);
-        AboutBox = new TAboutBox(MainForm);
-        form = MainForm;
+        form = CreateWindows();
         form->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
         QApplication::setActiveWindow(form);
