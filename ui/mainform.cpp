@@ -53,6 +53,16 @@ const QColor kGreenColour(0, 128, 0);
 const QColor kRedColour(255, 0, 0);
 const QColor kMaroonColour(128, 0, 0);
 
+// Home and End move the cursor of a text being typed (the memo, a field
+// changed since it was filled); elsewhere they are the window's commands.
+bool KeepsCursorKey(const QObject* field, const QKeyEvent& key, const QObject* memo) {
+    if (key.modifiers() != Qt::NoModifier && key.modifiers() != Qt::KeypadModifier) return false;
+    if (key.key() != Qt::Key_Home && key.key() != Qt::Key_End) return false;
+    if (field == memo) return true;
+    const auto* line = qobject_cast<const QLineEdit*>(field);
+    return line && line->isModified();
+}
+
 void SetTextColour(QWidget* widget, QColor colour) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, colour);
@@ -444,10 +454,6 @@ bool TMainForm::IsMenuShortcut(const QKeyEvent& key) const {
     // Arrows of the keypad carry the keypad flag; their shortcuts are the same.
     const QKeySequence pressed(
         QKeyCombination(key.modifiers() & ~Qt::KeypadModifier, Qt::Key(key.key())));
-    // Home and End move a field's cursor: that is what a user typing means.
-    if (pressed == QKeySequence(Qt::Key_Home) || pressed == QKeySequence(Qt::Key_End)) {
-        return false;
-    }
     // Every command of the menus, hidden ones included, and those the window
     // carries itself; a disabled submenu's shortcuts are not active.
     const auto found = [&pressed](const auto& self, const QList<QAction*>& actions) -> bool {
@@ -471,7 +477,8 @@ void TMainForm::TakeDtText() {
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ShortcutOverride &&
-        IsMenuShortcut(*static_cast<QKeyEvent*>(event))) {
+        IsMenuShortcut(*static_cast<QKeyEvent*>(event)) &&
+        !KeepsCursorKey(watched, *static_cast<QKeyEvent*>(event), Comment)) {
         // Not the field's key: the shortcut goes to its menu command.
         event->ignore();
         return true;

@@ -101,14 +101,28 @@ TEST_F(ViewAidsTest, HomeInImageModeFitsThePicture) {
     EXPECT_GT(State().view.Scale, 20);
 }
 
-TEST_F(ViewAidsTest, HomeInATextFieldMovesItsCursor) {
+TEST_F(ViewAidsTest, HomeMovesTheCursorOfATextBeingTypedAndFitsOtherwise) {
     StartWithRing();
+    // A field just filled by the program: Home is the window's.
     form->EditDT->setFocus();
-    form->EditDT->setCursorPosition(3);
-    const Extended80 scale = State().view.Scale;
+    const Extended80 start = State().view.Scale;
+    QTest::keyClick(form->EditDT, Qt::Key_Home);
+    const Extended80 fitted = State().view.Scale;
+    EXPECT_NE(fitted, start);
+    // While the user types there, Home moves the cursor.
+    QTest::keyClick(form->EditDT, Qt::Key_End);
+    QTest::keyClicks(form->EditDT, "5");
+    ASSERT_TRUE(form->EditDT->isModified());
     QTest::keyClick(form->EditDT, Qt::Key_Home);
     EXPECT_EQ(form->EditDT->cursorPosition(), 0);
-    EXPECT_EQ(State().view.Scale, scale);
+    State().view.Scale = start;
+    QTest::keyClick(form->EditDT, Qt::Key_Home);
+    EXPECT_EQ(State().view.Scale, start);
+    // So it does in the commentary.
+    form->PageControl->setCurrentIndex(1);
+    form->Comment->setFocus();
+    QTest::keyClick(form->Comment, Qt::Key_Home);
+    EXPECT_EQ(State().view.Scale, start);
 }
 
 // The window's own shortcuts come before a field's keys: a new command's
@@ -126,10 +140,10 @@ TEST_F(ViewAidsTest, NewShortcutsWorkWhileATextFieldHasFocus) {
 }
 
 TEST_F(ViewAidsTest, FollowKeepsTheMeanOfTheGravonsInTheMiddleDuringARun) {
-    // Two gravons without weight (A = 0: no forces) drifting to the right.
+    // Two gravons far apart drifting to the right together.
     World world;
-    PlaceGravon(world, 1, 0, 1.5L, 0, 0, 0, 30);
-    PlaceGravon(world, 2, 0, 1.5L, 0.4L, 0, 0.2L, 30);
+    PlaceGravon(world, 1, 1, 1.5L, 0, 0, 0, 30);
+    PlaceGravon(world, 2, 1, 1.5L, 6, 0, 1, 30);
     world.Dt = 0.01L;
     StartWith(world);
     StartProgram();
@@ -142,6 +156,7 @@ TEST_F(ViewAidsTest, FollowKeepsTheMeanOfTheGravonsInTheMiddleDuringARun) {
     RunPasses(20);
     const World& now = State().world;
     const ViewState& view = State().view;
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('|').toStdString();
     ASSERT_GT(now.ShownX[1], 5);  // moved on by many view widths' worth of pixels
     const Extended80 meanX = (now.ShownX[1] + now.ShownX[2]) / 2;
     const Extended80 meanZ = (now.ShownZ[1] + now.ShownZ[2]) / 2;
