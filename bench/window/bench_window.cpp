@@ -158,11 +158,11 @@ void BM_Draw(benchmark::State& state, bool numbers, bool trails) {
     for (int i = 0; trails && i < korvelan::kTrailLength; ++i) {
         shown->Record(passes[pass++ % passes.size()]);
     }
-    korvelan::DrawWorld(passes[0], view, canvas, area, DrawOptions{});
+    korvelan::DrawWorld(passes[0], view, canvas, area, korvelan::DrawOptions{});
     for (auto _ : state) {
         const World& world = passes[pass++ % passes.size()];
         if (trails) shown->Record(world);
-        korvelan::DrawWorld(world, view, canvas, area, DrawOptions{});
+        korvelan::DrawWorld(world, view, canvas, area, korvelan::DrawOptions{});
         benchmark::DoNotOptimize(image.constBits());
     }
 }
