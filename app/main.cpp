@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Korvelan: the command line, the application object, then the three windows in
 // their order; a world file named on the command line is opened once the main
 // window is up, as File > Open would open it.

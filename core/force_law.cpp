@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The force laws evaluated term by term, exactly in the order of their formulas.
 // Slow on purpose: this is the reference that the engine's step is checked
 // against, and the path a faulting step is replayed on.

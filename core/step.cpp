@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The time step, annihilation and the world's share of a run-loop pass.
 //
 // Two steps live here. ReferenceStep evaluates the laws literally through

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/worker_team.h"
 
 #include <pthread.h>

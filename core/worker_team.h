@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small team of persistent threads that runs one job at a time together with
 // the calling thread: each member takes a fixed share, so what a share computes
 // never depends on scheduling.

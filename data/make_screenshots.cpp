@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // korvelan-help-screenshots FOLDER: renders the program's real windows offscreen
 // with the ring sample and writes the pictures the help files show, so that they
 // follow the windows whenever those change.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is missing, builds everything and runs every test: the normal
 # build (unit, window, install and end-to-end tests), the window tests again
 # under a comma locale, then the Qt-free libraries again under AddressSanitizer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The About box.
 #include "ui/aboutbox.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The face the windows are laid out for.
 #pragma once
 

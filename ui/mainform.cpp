@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window: its controls, menu, connections, painting and closing.
 #include "ui/mainform.h"
 

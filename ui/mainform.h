@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window: the view area with the centre-of-mass controls along its top
 // edge, the bottom panel with the listing, the commentary, the run controls and
 // the view buttons, and the main menu. Handlers work on the program-wide state.

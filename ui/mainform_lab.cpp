@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's laboratory: File > Export Image... and Revert; View >
 // Plots, Trails and Reset View; the Run menu with Single Pass, Run Passes...
 // and Speed; the mouse wheel over the view.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's run: Go/Stop and the run loop, the dt field, the time
 // label, the listing and the centre-of-mass controls.
 #include <QCheckBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's start-up: view defaults, the start file and the world it
 // names, or a built-in figure.
 #include <QLineEdit>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's view: drawing onto the view image, repaint, resize, mouse
 // drags, the view buttons, the track bar, the timer and the View menu.
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // View > Fit World, Follow and Large Gravons: helps to see a world whatever
 // its size. All three act on the view only, never on the world.
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program-wide state.
 #include "ui/program_state.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program-wide state the windows work on: one world, one view, the two
 // document names and the window-side flags. Alive from start to exit.
 #pragma once

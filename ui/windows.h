@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's three windows, created once at start in this order.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the view controls do to the view state.
 #include "view/controls.h"
 

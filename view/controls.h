@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the view controls do to the view state. The window's handlers call
 // these; each draws the view itself where its control redraws (all but
 // TrackBarChange and MouseDown).

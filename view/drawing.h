@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing of the world and of the spiral picture onto a Canvas.
 #pragma once
 

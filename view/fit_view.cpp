@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fitting the view to what it shows.
 #include "view/fit_view.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fitting the view to what it shows: the scale and offsets that put a set of
 // turned points inside the view area, and the offsets that centre them.
 #pragma once

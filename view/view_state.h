@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Orientation, scale, centre and pan of the view, and the projected positions.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Passes per second of the real window's run loop on a full 48-gravon world,
 // against the engine's steps per second, for each law, with "Show Listing" off
 // and on. The window runs offscreen; each pass draws its image and, with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The step, against the literal reference and on worlds checked by hand;
 // annihilation; the world's share of a pass; the velocity reset.
 #include "core/step.h"

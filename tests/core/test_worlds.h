@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small worlds for the core tests, and bit-exact comparison of their values.
 #pragma once
 

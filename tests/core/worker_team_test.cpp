@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine's worker team: every share runs once, on a thread of its own,
 // meets the others at Sync, starts with the caller's floating-point state, and
 // sleeps when there is nothing to do.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The whole install, as a packager stages it: `cmake --install` into a scratch
 # DESTDIR, then one check per call.
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The About box: shown modally by the Help menu with its texts; Enter and the
 // close box close it, Escape does not; a run waits while it is open.
 #include <QAction>

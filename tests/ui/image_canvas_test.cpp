@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The view's canvas on an image: clipping, single pixels, and text drawn
 // opaque on a black box.
 #include "ui/image_canvas.h"

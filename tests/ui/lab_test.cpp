@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The laboratory on the window: its menus, Single Pass and Run Passes against
 // the headless runner, the pace of the Speed menu, trails, the live plots,
 // the wheel, Reset View, Export Image and Revert.

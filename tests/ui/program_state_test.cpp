@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program-wide state back to program start between cases.
 #include "ui/program_state.h"
 

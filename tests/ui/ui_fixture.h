@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A fresh program per test: its own folder for files and the start file, recording dialogs, the
 // state back to zero and the three windows created anew.
 #pragma once

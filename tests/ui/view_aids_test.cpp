@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // View > Fit World, Follow and Large Gravons on the window: their menu items,
 // keys and start states, and what each leaves on the view image.
 #include <QMenu>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The view on the window: what the drawing leaves on the image, the zoom
 // buttons, mouse drags, the menu's view commands and hidden pan commands, the
 // repaint that the windowing system asks for, and resizing.

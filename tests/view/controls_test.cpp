@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turn buttons, zoom, track bar, mouse drags, pan and centring.
 #include "view/controls.h"
 

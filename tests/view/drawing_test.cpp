@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lines, the world drawing and the spiral picture on a recording canvas.
 #include "view/drawing.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fitting the view to a set of points, centring them, and what the view shows.
 #include "view/fit_view.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Trails: what they keep, what clears them, and how they are drawn.
 #include "view/trails.h"
 
