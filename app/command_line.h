@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line of the program: korvelan [OPTION]... [FILE]. It is read
 // before the application object exists, so --help, --version and usage errors
 // need no display.

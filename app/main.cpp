@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Korvelan: the command line, the application object, then the three windows in
 // their order; a world file named on the command line is opened once the main
 // window is up, as File > Open would open it.
@@ -8,9 +9,7 @@
 #include "app/command_line.h"
 #include "core/step.h"
 #include "core/worker_team.h"
-#include "ui/aboutbox.h"
 #include "ui/application.h"
-#include "ui/editdlg.h"
 #include "ui/file_names.h"
 #include "ui/mainform.h"
 #include "ui/windows.h"
@@ -52,10 +51,7 @@ int main(int argc, char** argv) {
     korvelan::Application app(qtArgc, qtArgv.data());
     // The run loop steps the world on every core; the workers sleep when it stops.
     korvelan::SetStepThreads(korvelan::UsableCores());
-    korvelan::MainForm = new korvelan::TMainForm;
-    korvelan::EditDlg = new korvelan::TEditDlg(korvelan::MainForm);
-    korvelan::AboutBox = new korvelan::TAboutBox(korvelan::MainForm);
-    korvelan::MainForm->show();
+    korvelan::CreateWindows()->show();
     if (command.file) {
         const QString name = korvelan::FileNameFromBytes(korvelan::AbsoluteFileName(*command.file));
         // From the event loop, so that a failure's error box stands over the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Steps per second of a full 48-gravon world under each law: the literal
 // reference, the engine, and the floor, which is the exp and ln calls that one
 // engine step cannot avoid, on arguments already in memory, timed alone. Then

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The benchmark worlds: all 48 slots present, shared by the step and the
 // window benchmarks so that both measure the same kind of world.
 #pragma once

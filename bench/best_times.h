@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A console reporter that also keeps each benchmark's best CPU and wall-clock
 // times, so that a summary table of ratios can follow the usual output.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The A-weighted centre of mass of gravons 1, 3, 5 and 7, live and from texts.
 #include "core/centre_of_mass.h"
 

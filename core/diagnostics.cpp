@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Diagnostics of the present gravons.
 #include "core/diagnostics.h"
 

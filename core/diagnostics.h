@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a scientist checks first about a run: energy, momentum, size and the
 // closest approach of the present gravons.
 #pragma once

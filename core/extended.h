@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one number type of every world and view value.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Failures that end the handler in progress and reach the user as one message.
 #pragma once
 

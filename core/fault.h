@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Arithmetic faults from the floating-point status flags.
 //
 // Underflow and inexact are never faults. Clearing the flags is expensive

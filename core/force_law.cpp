@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The force laws evaluated term by term, exactly in the order of their formulas.
 // Slow on purpose: this is the reference that the engine's step is checked
 // against, and the path a faulting step is replayed on.
@@ -10,7 +11,11 @@ namespace korvelan {
 namespace constants {
 const Extended80 k0_1029 = 0.1029L;
 const Extended80 k1_029 = 1.029L;
-// Written by its bits: the nearest value would end in ...CCCD.
+// 205.8, the numerator of 205.8 / B in the PES term, deliberately one unit in
+// the last place below the nearest long double (significand ...CCCC, not the
+// nearest ...CCCD): every PES world computed so far used this value, and a run
+// must repeat them bit for bit. Written by its bits so that no rounding of a
+// decimal literal can change it.
 const Extended80 k205_8 = 0xCDCCCCCCCCCCCCCCp-56L;
 const Extended80 kMinus0_637 = -0.637L;
 const Extended80 kCool = 0.99L;

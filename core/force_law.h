@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The three force formulas, written literally. These are the reference: the
 // engine's step (step.h) must produce the same bits.
 #pragma once

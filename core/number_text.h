@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Numbers as the user reads and types them.
 #pragma once
 

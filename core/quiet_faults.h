@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A scope that leaves the floating-point status flags as it found them: what
 // only shows the world (the drawing, the diagnostics) reports nothing, so a
 // far-flown point or an undefined mean never reaches the fault check of

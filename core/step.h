@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One time step and one run-loop pass of the world.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/step_engine.h"
 
 #include "core/step_kernels.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An engine that steps worlds: it owns its workspace and its worker team, and
 // its settings (law, Cool, Blockade, threads) are its own, so one process can
 // hold several engines and step several worlds at once, one engine per thread.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/worker_team.h"
 
 #include <pthread.h>
@@ -136,6 +137,14 @@ void WorkerTeam::Work(int member) {
         // job, so nothing of this one is read past here.
         Sync();
     }
+}
+
+int WorkerTeam::SleepingWorkers() const {
+    int sleeping = 0;
+    for (int member = 1; member < threads_; ++member) {
+        sleeping += mailboxes_[member].sleepers.load(std::memory_order_relaxed);
+    }
+    return sleeping;
 }
 
 }  // namespace korvelan

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small team of persistent threads that runs one job at a time together with
 // the calling thread: each member takes a fixed share, so what a share computes
 // never depends on scheduling.
@@ -43,6 +44,9 @@ public:
     // For the shares of a job: returns once every share of the Run has called
     // it as often. Writes before it are seen by every share after it.
     void Sync();
+
+    // How many workers are asleep or about to sleep, waiting for the next job.
+    int SleepingWorkers() const;
 
 private:
     using Call = void (*)(void*, int);

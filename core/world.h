@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one simulation state: 48 gravon slots, the world head, the run state and
 // the centre-of-mass results. Arrays are indexed by slot number 1..48; entry 0
 // is unused so that the loops read as the users count.

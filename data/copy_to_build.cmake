@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Copies what the data component installs into the build tree given as BUILD,
 # quietly: run at every build, it mostly finds every file up to date.
 execute_process(

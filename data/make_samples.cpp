@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // korvelan-make-samples FOLDER: writes the sample worlds and their commentaries.
 #include <cstdio>
 #include <exception>

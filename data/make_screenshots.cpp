@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // korvelan-help-screenshots FOLDER: renders the program's real windows offscreen
 // and writes the pictures the help files show, once per help language in that
 // language's locale (so the Russian and Polish pictures show decimal commas, as
@@ -112,9 +113,7 @@ void Start(const QString& stateFolder, const korvelan::SampleWorld& world) {
     QDir::setCurrent(stateFolder);
     korvelan::WriteSample(world, ".");
     korvelan::WriteStartFile(world.fileName);
-    MainForm = new korvelan::TMainForm;
-    korvelan::EditDlg = new korvelan::TEditDlg(MainForm);
-    korvelan::AboutBox = new korvelan::TAboutBox(MainForm);
+    korvelan::CreateWindows();
     MainForm->resize(MainForm->width(), kHeight);
     MainForm->show();
     Settle();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sample worlds. Their numbers were chosen by running them: the tests in
 // tests/data check that each still does what its name says.
 #include "data/samples.h"
@@ -75,16 +76,15 @@ constexpr SampleWorld kSamples[] = {
     {"easy-square.gwo", BuildEasySquare,
      "The easy square: four equal gravons (A = 5, B = 1.5) at rest at the corners of a square "
      "of side 0.424, with the time step dt = 0.01.\r\n"
-     "Press Go: under PE-Gravons they push each other apart and fly off. Zoom out (the upper "
-     "left diagonal arrow of the view buttons) to follow them.\r\n"
-     "Check Cool before Go and they settle instead into a square of side about 2.5. Make the "
-     "window taller to see all four corners of it."},
+     "Press Go: under PE-Gravons they push each other apart and fly off. Press Home (View > "
+     "Fit World) to bring them all back into view.\r\n"
+     "Check Cool before Go and they settle instead into a square of side about 2.5. Press "
+     "Home to see all four corners of it."},
     {"ring.gwo", BuildRing,
      "A ring that holds together: six gravons (A = 1, B = 1.5) around a heavy centre (slot 7, "
      "A = 20), with the time step dt = 0.01. The ring lies in the plane of the screen.\r\n"
      "It is about 5.6 units across, more than the view shows at the window's start size: "
-     "maximise the window, or zoom out with the upper left diagonal arrow of the view "
-     "buttons.\r\n"
+     "press Home (View > Fit World) to see all of it.\r\n"
      "Press Go: under PE-Gravons the centre holds the ring near the distance e (about 2.72), "
      "and the ring breathes and turns.\r\n"
      "The centre of mass of 1, 3, 5 and 7 stays near the centre: uncheck StopReset to follow "
@@ -93,7 +93,8 @@ constexpr SampleWorld kSamples[] = {
      "A pair that annihilates: gravons 1 and 2 (equal A = 1 and B = 1.5) fly at each other "
      "along the x axis. Annihilation is on (the listing shows =A= true) with the distance "
      "0.05, and dt = 0.01.\r\n"
-     "Press Go: after about 200 steps both vanish."},
+     "Press Home (View > Fit World) to see both, then Go: after about 200 steps both "
+     "vanish."},
 };
 
 }  // namespace

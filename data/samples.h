@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sample worlds shipped with the program, built by our own code and written
 // by korvelan-make-samples at build time.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Document names, the start file and commentary files.
 #include "documents/documents.h"
 

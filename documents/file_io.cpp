@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole-file writes through a temporary file and a rename; opens that never wait.
 #include "documents/file_io.h"
 

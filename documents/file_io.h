@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole-file writes that never leave a half-written file behind, and opens
 // that never wait on a fifo or a device.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Seams for the tests of WriteWholeFile. Only tests include this header; the
 // program never calls these.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // File failures and their texts.
 #include "documents/io_error.h"
 

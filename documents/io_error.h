@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // File failures and their texts.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cells of the gravon grids.
 #include "documents/listing.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cells of the gravon grids: the main window's listing, the editor's grid
 // and the headless runner's listing all come from here.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The document operations.
 #include "documents/session.h"
 

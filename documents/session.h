@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The document operations: opening and saving worlds together with the
 // document names, the start file and the record buffer.
 //

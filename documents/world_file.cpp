@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Moving the record buffer to and from world files.
 #include "documents/world_file.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 3912-byte world record: its layout, written down once, drives both
 // packing and unpacking.
 #include "documents/world_record.h"

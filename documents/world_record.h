@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 3912-byte world record and the program's one record buffer.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tetra spiral picture and the easy square.
 #include "figures/figures.h"
 

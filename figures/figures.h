@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two built-in figures: the tetra spiral picture (image mode) and the easy
 // square of four gravons (world mode).
 #pragma once

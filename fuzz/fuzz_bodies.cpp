@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the fuzzers do with one input.
 #include "fuzz/fuzz_bodies.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the fuzzers do with one input; also replayed over the seed corpus by
 // the ordinary tests. A broken property aborts.
 #pragma once

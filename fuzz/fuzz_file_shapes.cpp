@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer entry: a fifo, a device, a folder or a huge file where a world,
 // the start file or a commentary should be.
 #include "fuzz/fuzz_bodies.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer entry: any bytes as a start file and as a document name.
 #include "fuzz/fuzz_bodies.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer entry: any bytes as a world file, then a few passes of each law.
 #include "fuzz/fuzz_bodies.h"
 

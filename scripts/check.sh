@@ -1,10 +1,22 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is missing, builds everything and runs every test: the normal
-# build (unit, window, install and end-to-end tests), then the Qt-free libraries
-# again under AddressSanitizer and UndefinedBehaviorSanitizer, the engine's tests
-# and the runner's under ThreadSanitizer, and each fuzz target for a short while.
+# build (unit, window, install and end-to-end tests), the window tests again
+# under a comma locale, then the Qt-free libraries again under AddressSanitizer
+# and UndefinedBehaviorSanitizer, the engine's tests and the runner's under
+# ThreadSanitizer, and each fuzz target for a short while.
+#   --quick   the normal build and its tests only, for every day.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+if [[ ${1:-} == --quick ]]; then
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVELAN_WERROR=ON
+    cmake --build build -j"$(nproc)"
+    exec ctest --test-dir build --output-on-failure -j"$(nproc)"
+elif [[ $# -gt 0 ]]; then
+    echo "usage: scripts/check.sh [--quick]" >&2
+    exit 2
+fi
 bash scripts/deps.sh clang libclang-rt-dev xvfb xdotool imagemagick desktop-file-utils xauth \
     clang-format appstream shared-mime-info libxml2-utils man-db \
     pybind11-dev python3-dev python3-numpy python3-pytest python3-matplotlib \
@@ -19,10 +31,16 @@ else
     find . -path './build*' -prune -o \( -name '*.cpp' -o -name '*.h' \) -print0
 fi | xargs -0 -r clang-format --dry-run --Werror
 
+# Licence: every source file names it in a header line.
+bash scripts/spdx.sh --check
+
 # Warnings are errors here; a user's build only shows them.
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVELAN_WERROR=ON
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
+# The window tests where the decimal separator is a comma: the dt field and the
+# editor start with "0,01" there.
+LC_ALL=pl_PL.UTF-8 LANG=pl_PL.UTF-8 QT_QPA_PLATFORM=offscreen build/tests/ui/ui_tests --gtest_brief=1
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKORVELAN_SANITIZE=ON -DKORVELAN_WERROR=ON \
       -DKORVELAN_BUILD_UI=OFF -DKORVELAN_BUILD_BENCH=OFF

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is missing, builds and starts Korvelan; arguments go to the
 # program (a world file to open).
 set -euo pipefail

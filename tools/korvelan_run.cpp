@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // korvelan-run: runs a world file for a number of passes without a window, for
 // scripted experiments. The passes are the window's own (RunPass), so a world
 // run here and a world run on screen agree bit for bit.

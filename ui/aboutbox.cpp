@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The About box.
 #include "ui/aboutbox.h"
 
@@ -15,12 +16,12 @@ namespace korvelan {
 
 namespace {
 
-QFont PixelFont(const QStringList& families, QFont::StyleHint hint, int pixels) {
+// A face by its family names, in pixels.
+QFont FaceFont(const QStringList& families, QFont::StyleHint hint, int pixels) {
     QFont font;
     font.setFamilies(families);
     font.setStyleHint(hint);
-    font.setPixelSize(pixels);
-    return font;
+    return PixelFont(font, pixels);
 }
 
 QLabel* IconImage(QWidget* parent, const QString& name, int left, int top) {
@@ -59,7 +60,7 @@ TAboutBox::TAboutBox(QWidget* parent)
 
     ProductName = new QLabel("Korvelan", Panel1);
     ProductName->setObjectName("ProductName");
-    ProductName->setFont(PixelFont({"MS Serif"}, QFont::Serif, 24));
+    ProductName->setFont(FaceFont({"MS Serif"}, QFont::Serif, 24));
     QPalette red = ProductName->palette();
     red.setColor(QPalette::WindowText, QColor(255, 0, 0));
     ProductName->setPalette(red);

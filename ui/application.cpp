@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application object.
 #include "ui/application.h"
 

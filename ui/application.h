@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application object: reports a failure that ends a handler in the error
 // box and lets the program go on.
 #pragma once

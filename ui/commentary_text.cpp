@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/commentary_text.h"
 
 #include <QPlainTextEdit>

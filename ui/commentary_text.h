@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Commentary files as text. They are UTF-8; a file that is not (one written in
 // an old single-byte code page) is read byte for byte as Latin-1 and written
 // back the same way, so that saving it never replaces its characters.

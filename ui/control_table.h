@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows build their controls from tables of control, name, caption and
 // place, so that a window's layout reads as the list it is. Controls are made
 // in the table's order, which is also their tab order and stacking order.

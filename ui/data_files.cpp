@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the program's installed data is found.
 #include "ui/data_files.h"
 

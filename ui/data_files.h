@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the program's installed data (help files and what they show, sample
 // worlds) is found, wherever the installed tree has been put.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real file dialogs, message boxes and help.
 #include "ui/dialogs.h"
 

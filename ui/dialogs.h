@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every file dialog, message box and help request goes through here, so tests
 // can replace them with scripted answers.
 #pragma once

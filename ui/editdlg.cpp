@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The gravon editor dialog.
 #include "ui/editdlg.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The gravon editor dialog: one slot in nine fields and a check box, all 48
 // slots in a grid, and saving the world to a world file.
 #pragma once

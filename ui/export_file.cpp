@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files the windows export.
 #include "ui/export_file.h"
 

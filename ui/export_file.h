@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files the windows export for reports: images and tables.
 #pragma once
 

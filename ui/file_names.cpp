@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // File names as the system has them: bytes, not necessarily UTF-8.
 #include "ui/file_names.h"
 

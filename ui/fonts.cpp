@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/fonts.h"
 
 #include <QApplication>
@@ -11,6 +12,13 @@ QFont SansFont(int pixels) {
                       QStringLiteral("Nimbus Sans"), font.family()});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixels);
+    return font;
+}
+
+QFont PixelFont(const QFont& base, int pixels, bool bold) {
+    QFont font = base;
+    font.setPixelSize(pixels);
+    font.setBold(bold);
     return font;
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The help viewer. Help files are HTML under their historical .hlp names; the
 // browser is told the type, since the extension says nothing to it.
 #include "ui/helpviewer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's own help viewer: a window that shows a help file (HTML) by name.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's icon: four gravons on a black view, joined like the first
 // tetrahedron of the spiral picture. The shapes are those of data/korvelan.svg,
 // on its 64-unit grid; keep both in step (help_test compares them).

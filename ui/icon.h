@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's icon, painted in code so the window needs no image files.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The view's Canvas on a QImage.
 #include "ui/image_canvas.h"
 

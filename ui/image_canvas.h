@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The view's Canvas on a QImage: what the drawing writes, the window shows.
 #pragma once
 

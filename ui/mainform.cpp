@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window: its controls, menu, connections, painting and closing.
 #include "ui/mainform.h"
 
@@ -33,6 +34,7 @@
 #include "ui/mainform_widgets.h"
 #include "ui/numeric_key_filter.h"
 #include "ui/program_state.h"
+#include "view/controls.h"
 
 namespace korvelan {
 
@@ -52,11 +54,14 @@ const QColor kGreenColour(0, 128, 0);
 const QColor kRedColour(255, 0, 0);
 const QColor kMaroonColour(128, 0, 0);
 
-QFont PixelFont(const QFont& base, int pixels, bool bold) {
-    QFont font = base;
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
+// Home and End move the cursor of a text being typed (the memo, a field
+// changed since it was filled); elsewhere they are the window's commands.
+bool KeepsCursorKey(const QObject* field, const QKeyEvent& key, const QObject* memo) {
+    if (key.modifiers() != Qt::NoModifier && key.modifiers() != Qt::KeypadModifier) return false;
+    if (key.key() != Qt::Key_Home && key.key() != Qt::Key_End) return false;
+    if (field == memo) return true;
+    const auto* line = qobject_cast<const QLineEdit*>(field);
+    return line && line->isModified();
 }
 
 void SetTextColour(QWidget* widget, QColor colour) {
@@ -82,6 +87,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), lab_(std::make_uniq
     BuildTopControls();
     BuildBottomPanel();
     BuildMenu();
+    BuildViewAids();
     BuildLab();
 
     Timer = new QTimer(this);
@@ -222,9 +228,9 @@ void TMainForm::BuildBottomPanel() {
     TrackBar = new QSlider(Qt::Horizontal, Panel1);
     TrackBar->setObjectName("TrackBar");
     TrackBar->setGeometry(114, 89, 119, 33);
-    TrackBar->setRange(0, 10);
+    TrackBar->setRange(0, kTrackBarMax);
     TrackBar->setPageStep(2);
-    TrackBar->setValue(5);
+    TrackBar->setValue(kTrackBarStart);
     TrackBar->setTickPosition(QSlider::TicksBelow);
     TrackBar->setTickInterval(1);
     TrackBar->setToolTip("Amplitude");
@@ -386,6 +392,9 @@ void TMainForm::ConnectHandlers() {
     for (const auto& [action, handler] : LabCommands()) {
         connect(action, &QAction::triggered, this, on(handler));
     }
+    for (const auto& [action, handler] : ViewAidCommands()) {
+        connect(action, &QAction::triggered, this, on(handler));
+    }
 
     // Go is the window's default button while stopped (Enter) and its cancel
     // button while running (Escape). Enter on a focused push button presses
@@ -455,16 +464,20 @@ bool TMainForm::IsMenuShortcut(const QKeyEvent& key) const {
     // Arrows of the keypad carry the keypad flag; their shortcuts are the same.
     const QKeySequence pressed(
         QKeyCombination(key.modifiers() & ~Qt::KeypadModifier, Qt::Key(key.key())));
-    const QAction* const commands[] = {
-        New1,   Open1, Save1, Exit1, Daons1,  ShowSpin, ShowNumbersOfPoints, MoveToCenter, Left1,
-        Right1, Up1,   Down1, Help1, RusHelp, PolHelp};
-    for (const QAction* action : commands) {
-        if (action->isEnabled() && action->shortcut() == pressed) return true;
-    }
-    for (const auto& [action, handler] : LabCommands()) {
-        if (action->isEnabled() && action->shortcut() == pressed) return true;
-    }
-    return false;
+    // Every command of the menus, hidden ones included, and those the window
+    // carries itself; a disabled submenu's shortcuts are not active.
+    const auto found = [&pressed](const auto& self, const QList<QAction*>& actions) -> bool {
+        for (const QAction* action : actions) {
+            if (!action->isEnabled()) continue;
+            if (const QMenu* menu = action->menu()) {
+                if (self(self, menu->actions())) return true;
+            } else if (!action->isSeparator() && action->shortcut() == pressed) {
+                return true;
+            }
+        }
+        return false;
+    };
+    return found(found, menuBar()->actions()) || found(found, actions());
 }
 
 void TMainForm::TakeDtText() {
@@ -474,7 +487,8 @@ void TMainForm::TakeDtText() {
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ShortcutOverride &&
-        IsMenuShortcut(*static_cast<QKeyEvent*>(event))) {
+        IsMenuShortcut(*static_cast<QKeyEvent*>(event)) &&
+        !KeepsCursorKey(watched, *static_cast<QKeyEvent*>(event), Comment)) {
         // Not the field's key: the shortcut goes to its menu command.
         event->ignore();
         return true;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window: the view area with the centre-of-mass controls along its top
 // edge, the bottom panel with the listing, the commentary, the run controls and
 // the view buttons, and the main menu. Handlers work on the program-wide state.
@@ -143,6 +144,10 @@ public:
     QAction* Speed100;
     QAction* Speed10;
     QAction* RecordTrajectory1;  // checked while a trajectory is recorded
+    // View > Fit World, Follow and Large Gravons (mainform_view_aids.cpp).
+    QAction* FitWorld1;
+    QAction* Follow1;
+    QAction* LargeGravons1;
     // The plot window, once View > Plots has opened it.
     TPlotWindow* PlotWindow() const;
 
@@ -243,6 +248,9 @@ public slots:
     void RunPasses1Click();
     void SpeedClick();
     void RecordTrajectory1Click();
+    void FitWorld1Click();
+    void Follow1Click();
+    void LargeGravons1Click();
 
     // Help and About.
     void Help1Click();
@@ -294,6 +302,14 @@ private:
     void ShowLiveCm();
     // One pass of the run loop, event processing not included.
     void MakePass(std::int32_t& count);
+
+    // View > Fit World, Follow and Large Gravons (mainform_view_aids.cpp).
+    void BuildViewAids();
+    std::vector<std::pair<QAction*, void (TMainForm::*)()>> ViewAidCommands() const;
+    // What the drawing takes from the window: StopCm and Large Gravons.
+    DrawOptions CurrentDrawOptions() const;
+    // Before a pass is drawn: with Follow checked, the offsets centre the gravons.
+    void FollowIfOn();
 
     // The laboratory's share of the window (mainform_lab.cpp).
     void BuildLab();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's document commands, image commands and velocity reset.
 #include <QLabel>
 #include <QLineEdit>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's Help menu: three help files, one per language, and the
 // About box.
 #include "ui/aboutbox.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's laboratory: File > Export Image... and Revert; View >
 // Plots, Trails and Reset View; the Run menu with Single Pass, Run Passes...
 // and Speed; the mouse wheel over the view.
@@ -278,7 +279,7 @@ void TMainForm::ResetView1Click() {
     ResetViewState(State().world, State().view);
     // Back at 5 without reporting a change, as at start: the start steps stand.
     const QSignalBlocker quiet(TrackBar);
-    TrackBar->setValue(5);
+    TrackBar->setValue(kTrackBarStart);
     RedrawView();
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's laboratory: trails, live plots, run control and the
 // wheel. Its state lives here so that the window's own header stays as it was.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's run: Go/Stop and the run loop, the dt field, the time
 // label, the listing and the centre-of-mass controls.
 #include <QCheckBox>
@@ -106,6 +107,7 @@ void TMainForm::MakePass(std::int32_t& count) {
     PassStepped(count);
     ShowLiveCm();
     if (world.ShowTime) LTime->setText(QString::number(count));
+    FollowIfOn();
     DrawWorld();
     if (ShowList->isChecked()) FillListing();
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's start-up: view defaults, the start file and the world it
 // names, or a built-in figure.
 #include <QLineEdit>
@@ -19,7 +20,7 @@ void TMainForm::FormCreate() {
 
     const ViewArea area = CurrentViewArea();
     UpdateCentre(view, area.width, area.panelTop);
-    view.Scale = 120;
+    view.Scale = kStartScale;
     view.TurnTheta = view.TurnPsi = view.TurnPhi = 0;
     world.ImageMode = true;
     world.FigureMode = 1;
@@ -42,9 +43,9 @@ void TMainForm::FormCreate() {
     // Without a commentary file the memo keeps its design text.
     if (start.commentary) ShowCommentary(start.commentary);
 
-    view.PanStep = 5;
-    view.ZoomStep = 3;
-    view.TurnStep = 0.01L;
+    view.PanStep = kStartPanStep;
+    view.ZoomStep = kStartZoomStep;
+    view.TurnStep = kStartTurnStep;
     FillListing();
     ShowDt();
     world.Stopped = true;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's view: drawing onto the view image, repaint, resize, mouse
 // drags, the view buttons, the track bar, the timer and the View menu.
 #include <QAction>
@@ -20,18 +21,17 @@ namespace korvelan {
 template <class Command>
 void TMainForm::ViewCommand(Command&& command) {
     ImageCanvas& c = canvas();
-    command(State().world, State().view, c, CurrentViewArea(), StopCm->isChecked());
+    command(State().world, State().view, c, CurrentViewArea(), CurrentDrawOptions());
     RequestPresent();
 }
 
 void TMainForm::DrawWorld() {
-    ViewCommand([](World& world, ViewState& view, Canvas& c, const ViewArea& area, bool stopCm) {
-        korvelan::DrawWorld(world, view, c, area, stopCm);
-    });
+    ViewCommand([](World& world, ViewState& view, Canvas& c, const ViewArea& area,
+                   DrawOptions options) { korvelan::DrawWorld(world, view, c, area, options); });
 }
 
 void TMainForm::DrawImage() {
-    ViewCommand([](World& world, ViewState& view, Canvas& c, const ViewArea& area, bool) {
+    ViewCommand([](World& world, ViewState& view, Canvas& c, const ViewArea& area, DrawOptions) {
         korvelan::DrawImage(world, view, c, area);
     });
 }
@@ -47,6 +47,11 @@ void TMainForm::FormPaint() {
     if (state.world.ImageMode) {
         DrawImage();
     } else {
+        // Deliberate: in world mode a repaint makes the start file's world the
+        // document again. Open, Save As and the editor's OK keep the two names
+        // equal, so this changes nothing after them; after Taons with an empty
+        // start file it sends Save back to the start file's name, as the program
+        // has always done.
         state.names.DocumentName = state.names.StartName;
         DrawWorld();
         FillListing();
@@ -83,22 +88,23 @@ void TMainForm::FormMouseDown(Qt::MouseButton button, int x, int y) {
 }
 
 void TMainForm::FormMouseUp(Qt::MouseButton button, int x, int y) {
-    ViewCommand([&](World& world, ViewState& view, Canvas& c, const ViewArea& area, bool stopCm) {
-        MouseUp(world, view, c, area, stopCm, GroupOf(button), x, y);
-    });
+    ViewCommand(
+        [&](World& world, ViewState& view, Canvas& c, const ViewArea& area, DrawOptions options) {
+            MouseUp(world, view, c, area, options, GroupOf(button), x, y);
+        });
 }
 
 namespace {
 
 auto TurnBy(TurnButton button) {
-    return [button](World& world, ViewState& view, Canvas& c, const ViewArea& area, bool stopCm) {
-        TurnButtonClick(button, world, view, c, area, stopCm);
-    };
+    return
+        [button](World& world, ViewState& view, Canvas& c, const ViewArea& area,
+                 DrawOptions options) { TurnButtonClick(button, world, view, c, area, options); };
 }
 
 auto PanTo(PanDirection direction) {
     return [direction](World& world, ViewState& view, Canvas& c, const ViewArea& area,
-                       bool stopCm) { Pan(direction, world, view, c, area, stopCm); };
+                       DrawOptions options) { Pan(direction, world, view, c, area, options); };
 }
 
 }  // namespace
@@ -153,6 +159,10 @@ void TMainForm::ShowNumbersOfPointsClick() {
 
 void TMainForm::MoveToCenterClick() {
     ViewCommand(korvelan::MoveToCenter);
+}
+
+void TMainForm::FitWorld1Click() {
+    ViewCommand(korvelan::FitWorld);
 }
 
 void TMainForm::Left1Click() {

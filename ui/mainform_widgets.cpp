@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's own kinds of controls.
 #include "ui/mainform_widgets.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's own kinds of controls: the client area that shows the
 // view, panels, the round lamps, a label with a double click, the listing grid.
 #pragma once

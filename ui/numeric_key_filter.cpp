@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key filter of the numeric fields.
 #include "ui/numeric_key_filter.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key filter of the numeric fields, and the conversions of their texts
 // with the locale's decimal separator.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The live plots window.
 #include "ui/plotwindow.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The live plots: a non-modal window with one chart per quantity of the world
 // against the pass number, each switched on and off from its Curves menu.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program-wide state.
 #include "ui/program_state.h"
 
@@ -42,6 +43,8 @@ UnkeptWork WorkSinceKept() {
 
 void ResetState() {
     State() = ProgramState{};
+    // Save keeps the buffer's gap bytes: a fresh start has none from before.
+    RecordBuffer().fill(0);
 }
 
 }  // namespace korvelan

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program-wide state the windows work on: one world, one view, the two
 // document names and the window-side flags. Alive from start to exit.
 #pragma once
@@ -41,7 +42,8 @@ UnkeptWork WorkSinceKept();
 ProgramState& State();
 // What the document operations work on: the world, the names, the record buffer.
 Session CurrentSession();
-// Back to the zero state of program start (tests use this between cases).
+// Back to the zero state of program start, the record buffer included (tests
+// use this between cases).
 void ResetState();
 
 }  // namespace korvelan

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the drawing needs from a surface. The window implements it on an image;
 // tests can implement it on anything.
 #pragma once

@@ -1,10 +1,15 @@
+// SPDX-License-Identifier: MIT
 // What the view controls do to the view state.
 #include "view/controls.h"
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <optional>
+#include <vector>
 
 #include "figures/figures.h"
+#include "view/fit_view.h"
 
 namespace korvelan {
 
@@ -43,7 +48,7 @@ void ZeroIncrements(ViewState& view) {
 }  // namespace
 
 void TurnButtonClick(TurnButton button, World& world, ViewState& view, Canvas& canvas,
-                     const ViewArea& area, bool stopCm) {
+                     const ViewArea& area, DrawOptions options) {
     const TurnAction action = ActionOf(button);
     Extended80& increment = view.*action.increment;
     increment = action.sign > 0 ? increment + view.TurnStep : increment - view.TurnStep;
@@ -52,31 +57,32 @@ void TurnButtonClick(TurnButton button, World& world, ViewState& view, Canvas& c
     } else {
         // The whole increment, including what a spin of the picture left in it.
         view.*action.angle = view.*action.angle + increment;
-        DrawWorld(world, view, canvas, area, stopCm);
+        DrawWorld(world, view, canvas, area, options);
     }
     increment = 0;
 }
 
 void StopTurnClick(World& world, ViewState& view, Canvas& canvas, const ViewArea& area,
-                   bool stopCm) {
+                   DrawOptions options) {
     ZeroIncrements(view);
-    RedrawView(world, view, canvas, area, stopCm);
+    RedrawView(world, view, canvas, area, options);
 }
 
 void ZoomOutClick(World& world, ViewState& view, Canvas& canvas, const ViewArea& area,
-                  bool stopCm) {
+                  DrawOptions options) {
     // Dividing at small scales keeps Scale above zero.
     if (view.Scale < 9 * view.ZoomStep) {
         view.Scale = view.Scale / view.ZoomStep;
     } else {
         view.Scale = view.Scale - 3 * view.ZoomStep;
     }
-    RedrawView(world, view, canvas, area, stopCm);
+    RedrawView(world, view, canvas, area, options);
 }
 
-void ZoomInClick(World& world, ViewState& view, Canvas& canvas, const ViewArea& area, bool stopCm) {
+void ZoomInClick(World& world, ViewState& view, Canvas& canvas, const ViewArea& area,
+                 DrawOptions options) {
     view.Scale = view.Scale + 3 * view.ZoomStep;
-    RedrawView(world, view, canvas, area, stopCm);
+    RedrawView(world, view, canvas, area, options);
 }
 
 void TrackBarChange(ViewState& view, int position) {
@@ -87,7 +93,8 @@ void TrackBarChange(ViewState& view, int position) {
         {0.0005L, 0.5L}, {0.001L, 1}, {0.002L, 2}, {0.003L, 3}, {0.005L, 5}, {0.01L, 7},
         {0.05L, 10},     {0.1L, 15},  {0.5L, 20},  {1, 30},     {2, 50},
     };
-    if (position < 0 || position > 10) return;
+    static_assert(std::size(kSteps) == kTrackBarMax + 1);
+    if (position < 0 || position > kTrackBarMax) return;
     view.TurnStep = kSteps[position].turn;
     view.ZoomStep = kSteps[position].zoom;
 }
@@ -102,8 +109,8 @@ void MouseDown(ViewState& view, MouseGroup group, int x, int y) {
     }
 }
 
-void MouseUp(World& world, ViewState& view, Canvas& canvas, const ViewArea& area, bool stopCm,
-             MouseGroup group, int x, int y) {
+void MouseUp(World& world, ViewState& view, Canvas& canvas, const ViewArea& area,
+             DrawOptions options, MouseGroup group, int x, int y) {
     const bool right = group == MouseGroup::Right;
     // Differences of two 32-bit positions need 33 bits.
     const Extended80 dx =
@@ -128,13 +135,13 @@ void MouseUp(World& world, ViewState& view, Canvas& canvas, const ViewArea& area
             view.ViewPhi = view.ViewPhi + view.TurnPhi;
             view.ViewTheta = view.ViewTheta + view.TurnTheta;
         }
-        DrawWorld(world, view, canvas, area, stopCm);
+        DrawWorld(world, view, canvas, area, options);
         ZeroIncrements(view);
     }
 }
 
 void Pan(PanDirection direction, World& world, ViewState& view, Canvas& canvas,
-         const ViewArea& area, bool stopCm) {
+         const ViewArea& area, DrawOptions options) {
     switch (direction) {
         case PanDirection::Left:
             view.OffsetX = view.OffsetX - view.PanStep;
@@ -149,15 +156,15 @@ void Pan(PanDirection direction, World& world, ViewState& view, Canvas& canvas,
             view.OffsetY = view.OffsetY + view.PanStep;
             break;
     }
-    RedrawView(world, view, canvas, area, stopCm);
+    RedrawView(world, view, canvas, area, options);
 }
 
 void MoveToCenter(World& world, ViewState& view, Canvas& canvas, const ViewArea& area,
-                  bool stopCm) {
-    view.Scale = 120;
+                  DrawOptions options) {
+    view.Scale = kStartScale;
     view.OffsetX = 0;
     view.OffsetY = 0;
-    RedrawView(world, view, canvas, area, stopCm);
+    RedrawView(world, view, canvas, area, options);
 }
 
 void ResetViewState(World& world, ViewState& view) {
@@ -178,14 +185,35 @@ void ResetViewState(World& world, ViewState& view) {
     if (world.ImageMode) BuildFigure(world);
 }
 
-void ToggleNumbers(World& world, ViewState& view, Canvas& canvas, const ViewArea& area,
-                   bool stopCm) {
-    view.NumbersOn = !view.NumbersOn;
-    RedrawView(world, view, canvas, area, stopCm);
+void FitWorld(World& world, ViewState& view, Canvas& canvas, const ViewArea& area,
+              DrawOptions options) {
+    const std::vector<FlatPoint> points = ShownPoints(world, view);
+    if (const std::optional<ViewFit> fit = FitPoints(points, area, view.Scale)) {
+        view.Scale = fit->scale;
+        view.OffsetX = fit->offsetX;
+        view.OffsetY = fit->offsetY;
+    }
+    RedrawView(world, view, canvas, area, options);
 }
 
-void TimerTick(World& world, ViewState& view, Canvas& canvas, const ViewArea& area, bool stopCm) {
-    if (view.SpinOn) RedrawView(world, view, canvas, area, stopCm);
+void FollowCentre(const World& world, ViewState& view) {
+    if (world.ImageMode) return;
+    const std::vector<FlatPoint> points = ShownPoints(world, view);
+    if (const std::optional<ViewOffsets> centre = CentrePoints(points, view.Scale)) {
+        view.OffsetX = centre->offsetX;
+        view.OffsetY = centre->offsetY;
+    }
+}
+
+void ToggleNumbers(World& world, ViewState& view, Canvas& canvas, const ViewArea& area,
+                   DrawOptions options) {
+    view.NumbersOn = !view.NumbersOn;
+    RedrawView(world, view, canvas, area, options);
+}
+
+void TimerTick(World& world, ViewState& view, Canvas& canvas, const ViewArea& area,
+               DrawOptions options) {
+    if (view.SpinOn) RedrawView(world, view, canvas, area, options);
 }
 
 }  // namespace korvelan

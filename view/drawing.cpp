@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing of the world and of the spiral picture onto a Canvas.
 #include "view/drawing.h"
 
@@ -67,10 +68,11 @@ bool FitsInt(std::int64_t v) {
     return v >= INT_MIN && v <= INT_MAX;
 }
 
-// The 2x2 square whose top-left pixel is (x, y).
-void DrawSquare(Canvas& canvas, std::int32_t x, std::int32_t y, Rgb colour) {
-    for (std::int64_t dy = 0; dy <= 1; ++dy) {
-        for (std::int64_t dx = 0; dx <= 1; ++dx) {
+// The square from (x - grow, y - grow) to (x + 1 + grow, y + 1 + grow): the
+// 2x2 dot whose top-left pixel is (x, y) when grow is 0.
+void DrawSquare(Canvas& canvas, std::int32_t x, std::int32_t y, Rgb colour, int grow = 0) {
+    for (std::int64_t dy = -grow; dy <= 1 + grow; ++dy) {
+        for (std::int64_t dx = -grow; dx <= 1 + grow; ++dx) {
             const std::int64_t px = std::int64_t{x} + dx, py = std::int64_t{y} + dy;
             if (FitsInt(px) && FitsInt(py)) {
                 canvas.SetPixel(static_cast<int>(px), static_cast<int>(py), colour);
@@ -140,7 +142,7 @@ void DrawLine(Canvas& canvas, const ViewArea& clip, int x0, int y0, int x1, int 
 }
 
 void DrawWorld(const World& world, ViewState& view, Canvas& canvas, const ViewArea& area,
-               bool stopCm) {
+               DrawOptions options) {
     QuietFaults quiet;
     ComputeMatrix(view, view.ViewTheta, view.ViewPsi, view.ViewPhi);
     // Everything is projected before the view goes black.
@@ -149,21 +151,26 @@ void DrawWorld(const World& world, ViewState& view, Canvas& canvas, const ViewAr
         StoreScreen(view, k, TurnPoint(view, world.ShownX[k], world.ShownY[k], world.ShownZ[k]));
     }
     if (world.Present[1]) PlaceCmMark(world, view);
-    if (stopCm) view.CmScreenX = view.CmScreenY = 0;
+    if (options.cm == CmMark::Stopped) view.CmScreenX = view.CmScreenY = 0;
 
     ClearView(canvas, area);
     if (view.TrailsShown) view.TrailsShown->Draw(world, view, canvas, area);
+    // A large square grows by 2 pixels on every side; its label moves beside
+    // it, top-aligned, so that the number does not cover the square.
+    const bool large = options.gravons == GravonLook::Large;
+    const int grow = large ? 2 : 0;
+    const std::int64_t labelDx = large ? 4 : 2, labelDy = large ? -2 : 2;
     for (int k = 1; k <= GravonCount; ++k) {
         if (world.Present[k] && view.ScreenDrawable[k]) {
-            DrawSquare(canvas, view.ScreenX[k], view.ScreenY[k], kLime);
+            DrawSquare(canvas, view.ScreenX[k], view.ScreenY[k], kLime, grow);
         }
     }
     DrawSquare(canvas, view.CmScreenX, view.CmScreenY, kWhite);
     if (view.NumbersOn) {
         for (int k = 1; k <= GravonCount; ++k) {
             if (world.Present[k] && view.ScreenDrawable[k]) {
-                DrawLabel(canvas, std::int64_t{view.ScreenX[k]} + 2,
-                          std::int64_t{view.ScreenY[k]} + 2, std::to_string(k), kLime);
+                DrawLabel(canvas, std::int64_t{view.ScreenX[k]} + labelDx,
+                          std::int64_t{view.ScreenY[k]} + labelDy, std::to_string(k), kLime);
             }
         }
     }
@@ -207,11 +214,12 @@ void DrawImage(World& world, ViewState& view, Canvas& canvas, const ViewArea& ar
     }
 }
 
-void RedrawView(World& world, ViewState& view, Canvas& canvas, const ViewArea& area, bool stopCm) {
+void RedrawView(World& world, ViewState& view, Canvas& canvas, const ViewArea& area,
+                DrawOptions options) {
     if (world.ImageMode) {
         DrawImage(world, view, canvas, area);
     } else {
-        DrawWorld(world, view, canvas, area, stopCm);
+        DrawWorld(world, view, canvas, area, options);
     }
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bounded curves of the live plots.
 #include "view/plot_buffer.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The points of a live plot's curve, bounded however long the run. Samples
 // fall into buckets of equal sample counts, each kept as its lowest and its
 // highest point; when there are too many buckets, neighbours merge in pairs

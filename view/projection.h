@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rotation matrix, turning and orthographic projection.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Trails of the present gravons.
 #include "view/trails.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The trails of the present gravons: each one's last positions, kept in world
 // coordinates so that turning, zooming and panning move them with the world.
 #pragma once

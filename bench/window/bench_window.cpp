@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Passes per second of the real window's run loop on a full 48-gravon world,
 // against the engine's steps per second, for each law, with "Show Listing" off
 // and on. The window runs offscreen; each pass draws its image and, with the
@@ -158,11 +159,11 @@ void BM_Draw(benchmark::State& state, bool numbers, bool trails) {
     for (int i = 0; trails && i < korvelan::kTrailLength; ++i) {
         shown->Record(passes[pass++ % passes.size()]);
     }
-    korvelan::DrawWorld(passes[0], view, canvas, area, false);
+    korvelan::DrawWorld(passes[0], view, canvas, area, korvelan::DrawOptions{});
     for (auto _ : state) {
         const World& world = passes[pass++ % passes.size()];
         if (trails) shown->Record(world);
-        korvelan::DrawWorld(world, view, canvas, area, false);
+        korvelan::DrawWorld(world, view, canvas, area, korvelan::DrawOptions{});
         benchmark::DoNotOptimize(image.constBits());
     }
 }

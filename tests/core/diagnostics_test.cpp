@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Diagnostics of small worlds whose numbers can be checked by hand.
 #include "core/diagnostics.h"
 

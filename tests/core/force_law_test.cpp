@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The constants' bits and the force laws on worlds small enough to check by hand.
 #include "core/force_law.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Number texts as the listing, the fields and the editor show and read them.
 #include "core/number_text.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The step, against the literal reference and on worlds checked by hand;
 // annihilation; the world's share of a pass; the velocity reset.
 #include "core/step.h"
@@ -43,7 +44,7 @@ class EngineMatchesReference : public ::testing::TestWithParam<StepSettings> {};
 // step after step, on one thread or several. One world with every A and B
 // different, one with three kinds of gravon (pairs of a kind share even the
 // values that depend on B).
-TEST_P(EngineMatchesReference, ForTwoHundredSteps) {
+TEST_P(EngineMatchesReference, StepAfterStep) {
     const StepSettings settings = GetParam();
     const unsigned seed = 1234 + static_cast<unsigned>(settings.law) * 7 + (settings.cool ? 2 : 0) +
                           (settings.blockade ? 1 : 0);
@@ -51,14 +52,14 @@ TEST_P(EngineMatchesReference, ForTwoHundredSteps) {
         const World start = RandomWorld(seed, kinds);
         std::vector<World> expected;
         World reference = start;
-        for (int n = 1; n <= 200; ++n) {
+        for (int n = 1; n <= test::kReferenceSteps; ++n) {
             ReferenceStep(reference, settings);
             expected.push_back(reference);
         }
         for (int threads : test::kThreadCounts) {
             test::EngineThreads engineThreads(threads);
             World engine = start;
-            for (int n = 1; n <= 200; ++n) {
+            for (int n = 1; n <= test::kReferenceSteps; ++n) {
                 Step(engine, settings);
                 ASSERT_TRUE(SameState(expected[n - 1], engine))
                     << Describe(settings) << ", " << kinds << " kinds, " << threads

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small worlds for the core tests, and bit-exact comparison of their values.
 #pragma once
 
@@ -13,6 +14,14 @@
 #include "core/world.h"
 
 namespace korvelan::test {
+
+// Steps of the engine-against-reference tables. A sanitizer makes each step
+// many times slower; a fifth of the steps there still walks every branch.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr int kReferenceSteps = 40;
+#else
+inline constexpr int kReferenceSteps = 200;
+#endif
 
 struct Gravon {
     GravonIndex slot;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine's worker team: every share runs once, on a thread of its own,
 // meets the others at Sync, starts with the caller's floating-point state, and
 // sleeps when there is nothing to do.
@@ -125,6 +126,12 @@ TEST(WorkerTeam, AnIdleTeamSleepsAndWakesAgain) {
             workerCalls.fetch_add(1);
     };
     team.Run(3, job);
+    // However long the spin takes on a busy machine, both workers end asleep.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (team.SleepingWorkers() < 2 && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(team.SleepingWorkers(), 2);
     const double before = ProcessCpuSeconds();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const double idle = ProcessCpuSeconds() - before;

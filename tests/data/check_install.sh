@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The whole install, as a packager stages it: `cmake --install` into a scratch
 # DESTDIR, then one check per call.
 #
@@ -150,6 +151,8 @@ metainfo)
     grep -qF "<id>$id</id>" "$metainfo" || fail "the metainfo's id is not $id"
     grep -qF "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
         fail "the metainfo does not launch $id.desktop"
+    grep -qF "<project_license>MIT</project_license>" "$metainfo" ||
+        fail "the metainfo does not name the MIT licence"
     ;;
 
 mime)

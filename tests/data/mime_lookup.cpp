@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Prints the type a file name has in the desktop's MIME database, and its
 // comment, as a Qt program (a file dialog, a file manager) sees it.
 #include <QCoreApplication>

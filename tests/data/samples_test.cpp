@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sample worlds: what the generator writes reads back as built, and each
 // world does what its name promises when run with the window's start settings.
 #include "data/samples.h"
@@ -78,6 +79,15 @@ TEST_F(SamplesTest, CommentariesAreParagraphs) {
                 << "a line that ends inside a sentence: " << line;
             begin = end + 2;
         }
+    }
+}
+
+// A newcomer's view at the start size may miss a world: each commentary names
+// the key that fits the view to it.
+TEST_F(SamplesTest, CommentariesSayToPressHome) {
+    for (const SampleWorld& sample : SampleWorlds()) {
+        EXPECT_NE(std::string(sample.commentary).find("Home (View > Fit World)"), std::string::npos)
+            << sample.fileName;
     }
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a piece of a test in a forked child, where it may hang, fill memory,
 // be killed or drop privileges without taking the test program with it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The start file, commentary names and text files.
 #include "documents/documents.h"
 

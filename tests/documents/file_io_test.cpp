@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files against hostile shapes: fifos, devices, folders that take no new
 // files, kills in the middle of a write, links that lead elsewhere.
 #include "documents/file_io.h"

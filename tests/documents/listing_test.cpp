@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The listing grid's text.
 #include "documents/listing.h"
 

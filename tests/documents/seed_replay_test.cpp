@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fuzzers' bodies over every seed of the corpus, so a seed that once broke
 // a property keeps being checked in ordinary builds.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The document operations: what each changes, and that a failed one changes
 // nothing it should not.
 #include "documents/session.h"

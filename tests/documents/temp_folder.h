@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A fresh folder per test, with the start file kept inside it: every test that
 // touches files, window tests included, works in one of these.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // World files on disk: reading, writing and what a failure leaves behind.
 #include "documents/world_file.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The world record: layout and bit-exact packing.
 #include "documents/world_record.h"
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # korvelan's command line without any display: --help, --version and usage
 # errors answer at once; a world named on the command line is opened as File >
 # Open opens it (seen in the start file), here on Qt's offscreen platform given

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Korvelan as the desktop starts it, on its own X server (no window manager):
 #  - installed into a prefix and run from an empty folder, with every other copy
 #    of its data out of reach, it finds each of its three help files, also after

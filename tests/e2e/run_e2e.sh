@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Korvelan as a user meets it: the real program on its own X server (no window
 # manager), driven by keys and clicks through xdotool, judged by the pixels of
 # screenshots.

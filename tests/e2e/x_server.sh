@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # The end-to-end tests' own X server, for the scripts that source this file;
 # they define fail (report and exit) before calling it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tetra spiral, the easy square, and what each leaves alone.
 #include "figures/figures.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless runner, run as the built program.
 #include <fcntl.h>
 #include <gtest/gtest.h>

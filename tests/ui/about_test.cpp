@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The About box: shown modally by the Help menu with its texts; Enter and the
 // close box close it, Escape does not; a run waits while it is open.
 #include <QAction>
@@ -121,7 +122,14 @@ TEST_F(AboutTest, ARunWaitsWhileTheBoxIsOpen) {
         QTimer::singleShot(0, form, [&] {
             ShowAbout([&] {
                 const int openedAt = passes;
-                QTest::qWait(50);
+                // Many rounds of the box's event loop, each a chance for the
+                // run to make a pass if it could.
+                int rounds = 0;
+                std::function<void()> round = [&] {
+                    if (++rounds < 50) QTimer::singleShot(0, AboutBox, round);
+                };
+                round();
+                EXPECT_TRUE(QTest::qWaitFor([&] { return rounds >= 50; }, 10000));
                 passesWhileOpen = passes - openedAt;
                 QTest::keyClick(AboutBox, Qt::Key_Return);
             });

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's document commands (Open, Save, Save As, the commentary),
 // the velocity reset and the image commands Spiral, Taons and New.
 #include <QAction>

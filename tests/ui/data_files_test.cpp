@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Installed data is found beside the installed program or in the XDG data
 // folders; file names keep every byte on their way through a QString; the
 // windows carry the desktop's name for the program.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The gravon editor: layout, reloading from the world, the grid, "&Yes", OK,
 // Save As, the keyboard and the key filter of its fields.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Failures that end a handler reach the error box and the program goes on;
 // the dt field's key filter and its conversion on leaving; the window's
 // shortcuts from inside the text fields; the file dialogs' filters.

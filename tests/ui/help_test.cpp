@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Help: the three commands and their shortcuts reach the help seam with their
 // file names; the viewer finds a file in its folders or says it is missing; the
 // shipped help files are complete in each language; the painted icon matches

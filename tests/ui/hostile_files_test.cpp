@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up, Taons and Open against files that are not files: a fifo or a
 // device where the start file, a world or a commentary should be, and a start
 // file or commentary too large to load. Each ends within seconds with its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The view's canvas on an image: clipping, single pixels, and text drawn
 // opaque on a black box.
 #include "ui/image_canvas.h"
@@ -231,7 +232,8 @@ TEST(ImageCanvas, DrawingsEqualThoseOnAFullyClearedImage) {
             painted = std::make_unique<PaintingCanvas>(paintedScene.image, font);
         }
         const bool imageMode = pass >= 600 && pass < 700;
-        const bool stopCm = pass % 160 >= 120;
+        const DrawOptions options{pass % 160 >= 120 ? CmMark::Stopped : CmMark::Live,
+                                  pass % 90 >= 60 ? GravonLook::Large : GravonLook::Small};
         for (Scene* scene : {&fastScene, &paintedScene}) {
             World& world = scene->world;
             ViewState& view = scene->view;
@@ -264,8 +266,8 @@ TEST(ImageCanvas, DrawingsEqualThoseOnAFullyClearedImage) {
             view.TrailsShown = pass >= 150 && pass < 550 ? scene->trails.get() : nullptr;
             if (view.TrailsShown && !imageMode) scene->trails->Record(world);
         }
-        RedrawView(fastScene.world, fastScene.view, *fast, area, stopCm);
-        RedrawView(paintedScene.world, paintedScene.view, *painted, area, stopCm);
+        RedrawView(fastScene.world, fastScene.view, *fast, area, options);
+        RedrawView(paintedScene.world, paintedScene.view, *painted, area, options);
         ASSERT_EQ(Difference(fastScene.image, paintedScene.image), "");
     }
     // The far gravon has left the pixel range.

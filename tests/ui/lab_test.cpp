@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The laboratory on the window: its menus, Single Pass and Run Passes against
 // the headless runner, the pace of the Speed menu, trails, the live plots,
 // the wheel, Reset View, Export Image and Revert.
@@ -215,9 +216,10 @@ TEST_F(LabTest, ABadPassCountStartsNothing) {
     ExpectStopped();
 }
 
-// At 100 passes per second a third of a second holds some thirty passes, and
-// the loop sleeps between them: the process uses far less processor time
-// than the run lasts. Only upper bounds: a busy machine makes fewer passes.
+// At 100 passes per second thirty passes take at least 0.29 s however fast
+// the machine, and the loop sleeps between them: the process uses far less
+// processor time than the run lasts. The run ends at its thirtieth pass, not
+// at a time, so a busy machine only makes it longer.
 TEST_F(LabTest, SpeedPacesThePassesWithoutSpinning) {
     StartOnMoving();
     form->Speed100->trigger();
@@ -227,19 +229,16 @@ TEST_F(LabTest, SpeedPacesThePassesWithoutSpinning) {
         return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
                (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     };
-    int passes = 0;
-    form->onPassDone = [&] { ++passes; };
-    QTimer::singleShot(300, form, [&] { QTest::mouseClick(form->Go, Qt::LeftButton); });
+    constexpr int kPasses = 30;
     const double cpuBefore = cpu();
     const auto wallBefore = std::chrono::steady_clock::now();
-    QTest::mouseClick(form->Go, Qt::LeftButton);
+    RunPasses(kPasses);
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
     const double used = cpu() - cpuBefore;
-    form->onPassDone = nullptr;
+    const int passes = kPasses;
     ExpectStopped();
-    EXPECT_GE(passes, 1);
-    EXPECT_LE(passes, static_cast<int>(wall * 100) + 3);
+    EXPECT_GE(wall, (kPasses - 2) / 100.0);
     EXPECT_LT(used, 0.5 * wall);
 
     // Back at full speed the run is not held back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The listing's texts and its two modes, and the centre-of-mass controls:
 // the live display, StopReset, OnlyReset and the calculation from the listing.
 #include <QCheckBox>

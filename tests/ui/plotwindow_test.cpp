@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The live plots show the true values: each chart's line, ticks and axis
 // titles read back as the curve's values, however tiny, huge, constant or
 // close together, and a small window keeps its tick labels whole.

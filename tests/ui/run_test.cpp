@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's controls at start; the run: Go and Stop with their looks,
 // settings read between passes, the count and the time label, Exit during a
 // run, a fault during a run, and a Go nested in the event processing of a pass.

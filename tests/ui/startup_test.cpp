@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up: the four outcomes of the start file, the commentary beside the
 // world, and a file fault that ends start-up where it happened.
 #include <QLineEdit>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A fresh program per test: its own folder for files and the start file, recording dialogs, the
 // state back to zero and the three windows created anew.
 #pragma once
@@ -134,7 +135,6 @@ protected:
     void SetUp() override {
         SetDialogs(&dialogs);
         ResetState();
-        RecordBuffer().fill(0);
     }
 
     void TearDown() override {
@@ -150,10 +150,7 @@ protected:
 
     // Program start: the three windows in their order, the main one shown.
     TMainForm* StartProgram() {
-        MainForm = new TMainForm;
-        EditDlg = new TEditDlg(MainForm);
-        AboutBox = new TAboutBox(MainForm);
-        form = MainForm;
+        form = CreateWindows();
         form->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
         QApplication::setActiveWindow(form);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The view on the window: what the drawing leaves on the image, the zoom
 // buttons, mouse drags, the menu's view commands and hidden pan commands, the
 // repaint that the windowing system asks for, and resizing.
@@ -72,52 +73,47 @@ TEST_F(ViewTest, ATinyWindowAsksForNoNegativeSizes) {
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join('|').toStdString();
 }
 
-TEST_F(ViewTest, ZoomOutButtonShrinksInStepsThenByDivision) {
+// The zoom buttons and the mouse reach the view's controls, whose cases
+// tests/view/controls_test.cpp tables: one case per control here.
+TEST_F(ViewTest, ZoomButtonsReachTheZoom) {
     StartProgram();  // the spiral
-    std::vector<Extended80> scales;
-    for (int i = 0; i < 13; ++i) {
-        QTest::mouseClick(form->DaoBack, Qt::LeftButton);
-        scales.push_back(State().view.Scale);
-    }
-    const std::vector<Extended80> expected = {111, 102, 93, 84, 75, 66,      57,
-                                              48,  39,  30, 21, 7,  7.0L / 3};
-    EXPECT_EQ(scales, expected);
+    QTest::mouseClick(form->DaoBack, Qt::LeftButton);
+    EXPECT_EQ(State().view.Scale, 111);
     QTest::mouseClick(form->DaoForvard, Qt::LeftButton);
-    EXPECT_EQ(State().view.Scale, 7.0L / 3 + 9);
+    EXPECT_EQ(State().view.Scale, 120);
 }
 
-TEST_F(ViewTest, RightDragDownwardsZoomsThroughZero) {
-    StartProgram();
-    QTest::mousePress(form->Client, Qt::RightButton, {}, QPoint(300, 80));
-    QTest::mouseRelease(form->Client, Qt::RightButton, {}, QPoint(300, 180));
-    EXPECT_EQ(State().view.Scale, -180);
-}
-
-struct DragCase {
-    const char* name;
-    Qt::MouseButton button;
-    friend void PrintTo(const DragCase& c, std::ostream* os) { *os << c.name; }
-};
-
-class LeftGroupDrag : public ViewTest, public ::testing::WithParamInterface<DragCase> {};
-
-TEST_P(LeftGroupDrag, TurnsTheWorldViewAtTheRelease) {
+TEST_F(ViewTest, MouseButtonsDragTheirOwnGroupAtTheRelease) {
+    struct Case {
+        const char* name;
+        Qt::MouseButton button;
+        Extended80 phi, theta, psi, scale;
+    };
+    // A drag 100 pixels right and 5 up: the left and middle buttons turn phi
+    // and theta, the right one turns psi and zooms.
+    const Case cases[] = {
+        {"left", Qt::LeftButton, -(100 * 0.01L), -5 * 0.01L, 0, 120},
+        {"middle", Qt::MiddleButton, -(100 * 0.01L), -5 * 0.01L, 0, 120},
+        {"right", Qt::RightButton, 0, 0, -(100 * 0.01L), 120 + 5 * 3},
+    };
     StartWithGravonAt(1);
-    const Qt::MouseButton button = GetParam().button;
-    QTest::mousePress(form->Client, button, {}, QPoint(200, 80));
-    EXPECT_EQ(State().view.ViewPhi, 0);  // nothing happens before the release
-    QTest::mouseRelease(form->Client, button, {}, QPoint(300, 75));
-    EXPECT_EQ(State().view.ViewPhi, -(100 * 0.01L));
-    EXPECT_EQ(State().view.ViewTheta, -5 * 0.01L);
-    EXPECT_EQ(State().view.TurnPhi, 0);
-    // The gravon left its unturned place.
-    EXPECT_NE(Pixel(State().view.CentreX + 60, State().view.CentreY), kLime);
+    ViewState& view = State().view;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.ViewPhi = view.ViewTheta = view.ViewPsi = 0;
+        view.Scale = 120;
+        QTest::mousePress(form->Client, c.button, {}, QPoint(200, 80));
+        EXPECT_EQ(view.ViewPhi + view.ViewPsi, 0);  // nothing happens before the release
+        QTest::mouseRelease(form->Client, c.button, {}, QPoint(300, 75));
+        EXPECT_EQ(view.ViewPhi, c.phi);
+        EXPECT_EQ(view.ViewTheta, c.theta);
+        EXPECT_EQ(view.ViewPsi, c.psi);
+        EXPECT_EQ(view.Scale, c.scale);
+        EXPECT_EQ(view.TurnPhi + view.TurnPsi + view.TurnTheta, 0);
+        // The gravon left its unturned place.
+        EXPECT_NE(Pixel(view.CentreX + 60, view.CentreY), kLime);
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(Buttons, LeftGroupDrag,
-                         ::testing::Values(DragCase{"Left", Qt::LeftButton},
-                                           DragCase{"Middle", Qt::MiddleButton}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ViewTest, TurnButtonsSitInTheirCrossAndTurnTheirOwnAngle) {
     StartWithGravonAt(1);
@@ -248,25 +244,34 @@ TEST_F(ViewTest, OwnDrawingIsShownWithoutTheRepaintHandler) {
     state.world.X[1] = 2;  // not yet listed
     state.world.ShownX[1] = 2;
     form->DrawWorld();
-    QTest::qWait(40);
+    // Until the screen shows the new place: the window's own drawing reached it.
+    const QPoint moved(state.view.CentreX + 120, state.view.CentreY);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return form->Client->grab().toImage().pixel(moved) == kLime; }, 10000));
     EXPECT_EQ(state.names.DocumentName, "kept");
     EXPECT_EQ(form->ListingCell(3, 1), "1");
-    EXPECT_EQ(Pixel(state.view.CentreX + 120, state.view.CentreY), kLime);
+    EXPECT_EQ(Pixel(moved.x(), moved.y()), kLime);
 
     // A repaint asked for by the windowing system runs the repaint handler.
     form->hide();
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
-    QTest::qWait(20);
-    EXPECT_EQ(state.names.DocumentName, state.names.StartName);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return state.names.DocumentName == state.names.StartName; }, 10000));
     EXPECT_EQ(form->ListingCell(3, 1), "2");
 }
 
 TEST_F(ViewTest, ResizingKeepsThePanelsAndWidensTheLeftSide) {
     StartWithGravonAt(1);
     State().names.DocumentName = "kept";
-    form->resize(form->width() + 100, form->height() + 40);
-    QTest::qWait(20);
+    const QSize wanted(form->width() + 100, form->height() + 40);
+    form->resize(wanted);
+    // Until the repaint the resize brings has run.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return form->size() == wanted && State().names.DocumentName == State().names.StartName;
+        },
+        10000));
     const int left = form->Panel1->x();
     EXPECT_EQ(form->Panel1->width(), 243);
     EXPECT_EQ(left + 243, form->Client->width());

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lines, the world drawing and the spiral picture on a recording canvas.
 #include "view/drawing.h"
 
@@ -115,7 +116,7 @@ TEST_F(WorldFixture, SquaresNumbersAndTheStoppedCmMark) {
     view.ScreenX[9] = 33;  // absent: keeps what it had
     view.ScreenY[9] = 44;
     view.NumbersOn = true;
-    DrawWorld(world, view, canvas, area, /*stopCm=*/true);
+    DrawWorld(world, view, canvas, area, DrawOptions{CmMark::Stopped});
 
     ExpectSquare(90, 40, kLime);
     ExpectSquare(60, 70, kLime);
@@ -138,6 +139,31 @@ TEST_F(WorldFixture, SquaresNumbersAndTheStoppedCmMark) {
     }
 }
 
+TEST_F(WorldFixture, LargeGravonsAreSixBySixAroundTheDotWithTheirNumberBeside) {
+    Put(1, 1, 0, 0);  // the dot's top-left pixel at (90, 40)
+    Put(2, 0, 0, 1);  // (60, 70)
+    view.NumbersOn = true;
+    DrawWorld(world, view, canvas, area, DrawOptions{CmMark::Stopped, GravonLook::Large});
+
+    for (const auto& [x, y] : {std::pair{90, 40}, std::pair{60, 70}}) {
+        for (int dy = -2; dy <= 3; ++dy)
+            for (int dx = -2; dx <= 3; ++dx) EXPECT_EQ(canvas.At(x + dx, y + dy), kLime);
+        EXPECT_EQ(canvas.At(x - 3, y), kBlack);
+        EXPECT_EQ(canvas.At(x + 4, y), kBlack);
+    }
+    EXPECT_EQ(canvas.CountOf(kLime), 2 * 36);
+    // The Cm mark keeps its small size; only gravons grow.
+    EXPECT_EQ(canvas.CountOf(kWhite), 4);
+    ASSERT_EQ(canvas.texts.size(), 3u);
+    EXPECT_EQ(canvas.texts[0].x, 94);  // right of the square, level with its top
+    EXPECT_EQ(canvas.texts[0].y, 38);
+    EXPECT_EQ(canvas.texts[1].x, 64);
+    EXPECT_EQ(canvas.texts[1].y, 68);
+    EXPECT_EQ(canvas.texts[2].text, "Cm");
+    EXPECT_EQ(canvas.texts[2].x, 2);
+    EXPECT_EQ(canvas.texts[2].y, 2);
+}
+
 TEST_F(WorldFixture, CmMarkIsTheWeightedMeanOfSlotsOneThreeFiveSeven) {
     struct Case {
         Extended80 a3;
@@ -156,7 +182,7 @@ TEST_F(WorldFixture, CmMarkIsTheWeightedMeanOfSlotsOneThreeFiveSeven) {
         view.ScreenX[3] = c.x3;
         view.ScreenY[3] = c.y3;
         canvas.Reset();
-        DrawWorld(world, view, canvas, area, /*stopCm=*/false);
+        DrawWorld(world, view, canvas, area, DrawOptions{});
         EXPECT_EQ(view.CmScreenX, c.cmX);
         EXPECT_EQ(view.CmScreenY, c.cmY);
         ExpectSquare(c.cmX, c.cmY, kWhite);
@@ -170,7 +196,7 @@ TEST_F(WorldFixture, CmMarkIsTheWeightedMeanOfSlotsOneThreeFiveSeven) {
 TEST_F(WorldFixture, WithoutGravonOneTheMarkStaysAndIsStillDrawn) {
     view.CmScreenX = 17;
     view.CmScreenY = 9;
-    DrawWorld(world, view, canvas, area, /*stopCm=*/false);  // no gravon at all
+    DrawWorld(world, view, canvas, area, DrawOptions{});  // no gravon at all
     EXPECT_EQ(view.CmScreenX, 17);
     EXPECT_EQ(view.CmScreenY, 9);
     ExpectSquare(17, 9, kWhite);
@@ -182,7 +208,7 @@ TEST_F(WorldFixture, WithoutGravonOneTheMarkStaysAndIsStillDrawn) {
 
     Put(3, 1, 0, 0, 2);  // a weighty gravon 3 does not move it either
     canvas.Reset();
-    DrawWorld(world, view, canvas, area, /*stopCm=*/false);
+    DrawWorld(world, view, canvas, area, DrawOptions{});
     EXPECT_EQ(view.CmScreenX, 17);
     EXPECT_EQ(view.CmScreenY, 9);
     ExpectSquare(17, 9, kWhite);
@@ -204,7 +230,7 @@ TEST_F(WorldFixture, UndefinedCmMeanKeepsTheMarkAndRaisesNoFault) {
         view.CmScreenY = 9;
         canvas.Reset();
         std::feclearexcept(FE_ALL_EXCEPT);
-        DrawWorld(world, view, canvas, area, /*stopCm=*/false);
+        DrawWorld(world, view, canvas, area, DrawOptions{});
         EXPECT_FALSE(Faulted());
         EXPECT_EQ(view.CmScreenX, 17);
         EXPECT_EQ(view.CmScreenY, 9);
@@ -226,7 +252,7 @@ TEST_F(WorldFixture, PointsBeyondThePixelRangeAreLeftOut) {
     }
     view.NumbersOn = true;
     std::feclearexcept(FE_ALL_EXCEPT);
-    DrawWorld(world, view, canvas, area, /*stopCm=*/true);
+    DrawWorld(world, view, canvas, area, DrawOptions{CmMark::Stopped});
     EXPECT_FALSE(Faulted());
     for (int k : {2, 3, 4, 6}) {
         EXPECT_FALSE(view.ScreenDrawable[k]) << k;
@@ -341,13 +367,13 @@ TEST_F(ImageFixture, HugeScalesClipOrSkipEdges) {
 }
 
 TEST_F(ImageFixture, RedrawViewFollowsTheMode) {
-    RedrawView(world, view, canvas, area, /*stopCm=*/true);
+    RedrawView(world, view, canvas, area, DrawOptions{CmMark::Stopped});
     EXPECT_GT(canvas.CountOf(kRed), 0);
     EXPECT_TRUE(canvas.texts.empty());
 
     world.ImageMode = false;
     canvas.Reset();
-    RedrawView(world, view, canvas, area, /*stopCm=*/true);
+    RedrawView(world, view, canvas, area, DrawOptions{CmMark::Stopped});
     EXPECT_EQ(canvas.CountOf(kRed), 0);
     ASSERT_EQ(canvas.texts.size(), 1u);
     EXPECT_EQ(canvas.texts[0].text, "Cm");

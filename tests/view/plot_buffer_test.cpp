@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The live plots' bounded curves.
 #include "view/plot_buffer.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rotation matrix, turning, rounding and projection.
 #include "view/projection.h"
 

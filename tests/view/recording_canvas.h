@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A canvas that keeps its pixels in an array and lists the texts drawn on it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Trails: what they keep, what clears them, and how they are drawn.
 #include "view/trails.h"
 
@@ -64,7 +65,7 @@ TEST(Trails, AreDrawnUnderTheSquaresAndMoveWithTheView) {
     trails.Record(world);
 
     RecordingCanvas canvas(area.width, area.panelTop);
-    DrawWorld(world, view, canvas, area, true);
+    DrawWorld(world, view, canvas, area, DrawOptions{CmMark::Stopped});
     EXPECT_EQ(canvas.At(40, 50), kTrailColour);
     EXPECT_EQ(canvas.At(99, 50), kTrailColour);
     EXPECT_EQ(canvas.At(100, 50), kLime);  // the square covers the trail's end
@@ -75,20 +76,20 @@ TEST(Trails, AreDrawnUnderTheSquaresAndMoveWithTheView) {
     // Panning moves the trail with the world.
     view.OffsetY = 10;
     canvas.Reset();
-    DrawWorld(world, view, canvas, area, true);
+    DrawWorld(world, view, canvas, area, DrawOptions{CmMark::Stopped});
     EXPECT_EQ(canvas.At(40, 60), kTrailColour);
     EXPECT_EQ(canvas.At(40, 50), kBlack);
     // Turned half round about the vertical axis: the trail lies to the right.
     view.ViewPhi = 3.14159265358979323846L;
     canvas.Reset();
-    DrawWorld(world, view, canvas, area, true);
+    DrawWorld(world, view, canvas, area, DrawOptions{CmMark::Stopped});
     EXPECT_EQ(canvas.At(159, 60), kTrailColour);
     EXPECT_EQ(canvas.At(60, 60), kBlack);
 
     // Not shown: no trail.
     view.TrailsShown = nullptr;
     canvas.Reset();
-    DrawWorld(world, view, canvas, area, true);
+    DrawWorld(world, view, canvas, area, DrawOptions{CmMark::Stopped});
     EXPECT_EQ(canvas.CountOf(kTrailColour), 0);
 }
 
