@@ -54,15 +54,7 @@ inline void TimeSteps(benchmark::State& state, const World& start, const StepSet
 }
 
 inline const char* LawName(ForceLaw law) {
-    switch (law) {
-        case ForceLaw::E:
-            return "E";
-        case ForceLaw::PE:
-            return "PE";
-        case ForceLaw::PES:
-            break;
-    }
-    return "PES";
+    return korvelan::LawName(law).data();  // names are literals, so terminated
 }
 
 }  // namespace korvelan::bench
