@@ -38,14 +38,14 @@ for law in E PE PES; do
         r=0
         while [ "$r" -lt "$rounds" ]; do
             # shellcheck disable=SC2086
-            one="$one $(timed "$run" --steps "$steps" --law "$law" $flag --threads 1 "$work/full.gwo")"
+            one="$one $(timed "$run" --steps "$steps" --law "$law" $flag --threads 1 "$work/full.gwo" /dev/null)"
             # shellcheck disable=SC2086
-            two="$two $(timed sh -c "\"$run\" --steps $steps --law $law $flag --threads 1 \"$work/full.gwo\" &
-                \"$run\" --steps $steps --law $law $flag --threads 1 \"$work/full.gwo\"; wait")"
+            two="$two $(timed sh -c "\"$run\" --steps $steps --law $law $flag --threads 1 \"$work/full.gwo\" /dev/null &
+                \"$run\" --steps $steps --law $law $flag --threads 1 \"$work/full.gwo\" /dev/null; wait")"
             # shellcheck disable=SC2086
-            t2="$t2 $(timed "$run" --steps "$steps" --law "$law" $flag --threads 2 "$work/full.gwo")"
+            t2="$t2 $(timed "$run" --steps "$steps" --law "$law" $flag --threads 2 "$work/full.gwo" /dev/null)"
             # shellcheck disable=SC2086
-            t1="$t1 $(timed "$run" --steps "$steps" --law "$law" $flag --threads 1 "$work/full.gwo")"
+            t1="$t1 $(timed "$run" --steps "$steps" --law "$law" $flag --threads 1 "$work/full.gwo" /dev/null)"
             r=$((r + 1))
         done
         one=$(echo "$one" | tr ' ' '\n' | grep . | median)
