@@ -33,6 +33,11 @@ inline void ExpIntoValues(Workspace& ws, const Job* job, int count, const Extend
     }
 }
 
+// The engine's force sums of one mover, one per axis.
+struct Sums {
+    Extended80 x = 0, y = 0, z = 0;
+};
+
 // Each traits type has:
 //   kLaw, kName          the law and its name in the runner's --law and the window
 //   LiteralTerm          s with source j's term applied, written as the formula
@@ -78,9 +83,11 @@ struct LawTraits<ForceLaw::E> {
     }
 
     // d is r^-2 u
-    static void AddTerms(Extended80 (&s)[3], const Extended80 (&d)[3], Extended80 a, Extended80 b,
-                         Extended80 v, Extended80 /*logR*/) {
-        for (int k = 0; k < 3; ++k) s[k] = s[k] - ((d[k] * a) * b) * v;
+    static void AddTerms(Sums& s, Extended80 dx, Extended80 dy, Extended80 dz, Extended80 a,
+                         Extended80 b, Extended80 v, Extended80 /*logR*/) {
+        s.x = s.x - ((dx * a) * b) * v;
+        s.y = s.y - ((dy * a) * b) * v;
+        s.z = s.z - ((dz * a) * b) * v;
     }
 
     // Pair potential: joined here from core/pair_potential.h.
@@ -118,10 +125,12 @@ struct LawTraits<ForceLaw::PE> {
     }
 
     // d is r^-2 u
-    static void AddTerms(Extended80 (&s)[3], const Extended80 (&d)[3], Extended80 a, Extended80 b,
-                         Extended80 v, Extended80 logR) {
+    static void AddTerms(Sums& s, Extended80 dx, Extended80 dy, Extended80 dz, Extended80 a,
+                         Extended80 b, Extended80 v, Extended80 logR) {
         const Extended80 slope = 1 - logR;
-        for (int k = 0; k < 3; ++k) s[k] = s[k] + (((d[k] * a) * b) * v) * slope;
+        s.x = s.x + (((dx * a) * b) * v) * slope;
+        s.y = s.y + (((dy * a) * b) * v) * slope;
+        s.z = s.z + (((dz * a) * b) * v) * slope;
     }
 
     // Pair potential: joined here from core/pair_potential.h.
@@ -202,9 +211,11 @@ struct LawTraits<ForceLaw::PES> {
     }
 
     // d is u
-    static void AddTerms(Extended80 (&s)[3], const Extended80 (&d)[3], Extended80 a,
+    static void AddTerms(Sums& s, Extended80 dx, Extended80 dy, Extended80 dz, Extended80 a,
                          Extended80 /*b*/, Extended80 v, Extended80 /*logR*/) {
-        for (int k = 0; k < 3; ++k) s[k] = s[k] - (d[k] * a) * v;
+        s.x = s.x - (dx * a) * v;
+        s.y = s.y - (dy * a) * v;
+        s.z = s.z - (dz * a) * v;
     }
 
     // Pair potential: joined here from core/pair_potential.h.

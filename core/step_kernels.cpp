@@ -92,22 +92,22 @@ struct Force3 {
 // and is negated.
 template <class Law>
 Force3 SumForces(const World& world, GravonIndex i, const Plan& plan, const Workspace& ws) {
-    Extended80 s[kAxes] = {0, 0, 0};
+    Sums s;
     const Extended80* value = ws.value[i];
     const std::int16_t* pairOf = plan.pairOf[i];
     for (int m = 0; m < plan.presentCount; ++m) {
         const GravonIndex j = plan.present[m];
         if (j == i) continue;
         const int p = pairOf[j];
-        Extended80 d[kAxes] = {ws.direction[0][p], ws.direction[1][p], ws.direction[2][p]};
+        Extended80 dx = ws.direction[0][p], dy = ws.direction[1][p], dz = ws.direction[2][p];
         if (j < i) {
-            d[0] = -d[0];
-            d[1] = -d[1];
-            d[2] = -d[2];
+            dx = -dx;
+            dy = -dy;
+            dz = -dz;
         }
-        Law::AddTerms(s, d, world.A[j], world.B[j], value[j], ws.logR[p]);
+        Law::AddTerms(s, dx, dy, dz, world.A[j], world.B[j], value[j], ws.logR[p]);
     }
-    return {{s[0], s[1], s[2]}};
+    return {{s.x, s.y, s.z}};
 }
 
 // exp and log calls of a phase, the measure of its work.
