@@ -54,7 +54,15 @@ inline void TimeSteps(benchmark::State& state, const World& start, const StepSet
 }
 
 inline const char* LawName(ForceLaw law) {
-    return korvelan::LawName(law).data();  // names are literals, so terminated
+    switch (law) {
+        case ForceLaw::E:
+            return "E";
+        case ForceLaw::PE:
+            return "PE";
+        case ForceLaw::PES:
+            break;
+    }
+    return "PES";
 }
 
 }  // namespace korvelan::bench

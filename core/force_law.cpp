@@ -18,13 +18,13 @@ const Extended80 kMinus0_637 = -0.637L;
 const Extended80 kCool = 0.99L;
 }  // namespace constants
 
-std::string_view LawName(ForceLaw law) {
+std::string_view ForceLawName(ForceLaw law) {
     return VisitLaw(law, [](auto traits) { return decltype(traits)::kName; });
 }
 
 std::optional<ForceLaw> ParseLaw(std::string_view name) {
     for (ForceLaw law : kForceLaws) {
-        if (LawName(law) == name) return law;
+        if (ForceLawName(law) == name) return law;
     }
     return std::nullopt;
 }
@@ -34,7 +34,7 @@ std::string LawNameList() {
     constexpr int count = static_cast<int>(std::size(kForceLaws));
     for (int k = 0; k < count; ++k) {
         if (k > 0) list += k + 1 == count ? " or " : ", ";
-        list += LawName(kForceLaws[k]);
+        list += ForceLawName(kForceLaws[k]);
     }
     return list;
 }

@@ -20,9 +20,9 @@ enum class ForceLaw { E, PE, PES };
 inline constexpr ForceLaw kForceLaws[] = {ForceLaw::E, ForceLaw::PE, ForceLaw::PES};
 
 // "E", "PE", "PES": the names of --law and of the window's choices.
-std::string_view LawName(ForceLaw law);
+std::string_view ForceLawName(ForceLaw law);
 
-// The law of that name, exactly as LawName writes it; nothing for another text.
+// The law of that name, exactly as ForceLawName writes it; nothing for another text.
 std::optional<ForceLaw> ParseLaw(std::string_view name);
 
 // "E, PE or PES".

@@ -183,7 +183,7 @@ TEST(StepEngine, UnevenSchedulesGiveTheSameBits) {
                 }
             }
             for (const Schedule& schedule : schedules) {
-                const std::string name = std::string(LawName(law)) +
+                const std::string name = std::string(ForceLawName(law)) +
                                          (blockade ? " blockade, " : ", ") +
                                          std::to_string(schedule.threads) + " threads, member " +
                                          std::to_string(schedule.slowMember) + " slow on list " +
