@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include "core/law_traits.h"
+
 namespace korvelan {
 
 namespace constants {
@@ -21,13 +23,33 @@ const Extended80 kMinus0_637 = -0.637L;
 const Extended80 kCool = 0.99L;
 }  // namespace constants
 
+std::string_view ForceLawName(ForceLaw law) {
+    return VisitLaw(law, [](auto traits) { return decltype(traits)::kName; });
+}
+
+std::optional<ForceLaw> ParseLaw(std::string_view name) {
+    for (ForceLaw law : kForceLaws) {
+        if (ForceLawName(law) == name) return law;
+    }
+    return std::nullopt;
+}
+
+std::string LawNameList() {
+    std::string list;
+    constexpr int count = static_cast<int>(std::size(kForceLaws));
+    for (int k = 0; k < count; ++k) {
+        if (k > 0) list += k + 1 == count ? " or " : ", ";
+        list += ForceLawName(kForceLaws[k]);
+    }
+    return list;
+}
+
 Extended80 Power(Extended80 base, Extended80 exponent) {
     return std::exp(exponent * std::log(base));
 }
 
 Extended80 AddSourceTerm(const World& world, ForceLaw law, GravonIndex i, GravonIndex j, Axis axis,
                          Extended80 s) {
-    using namespace constants;
     const Extended80 dx = world.X[i] - world.X[j];
     const Extended80 dy = world.Y[i] - world.Y[j];
     const Extended80 dz = world.Z[i] - world.Z[j];
@@ -36,23 +58,7 @@ Extended80 AddSourceTerm(const World& world, ForceLaw law, GravonIndex i, Gravon
     const Extended80 u = d / r;
     const Extended80 a = world.A[j];
     const Extended80 b = world.B[j];
-    switch (law) {
-        case ForceLaw::E:
-            return s - (((Power(r, -2) * u) * a) * b) * std::exp(-b / r);
-        case ForceLaw::PE:
-            return s + ((((Power(r, -2) * u) * a) * b) * Power(r, b / r)) * (1 - std::log(r));
-        case ForceLaw::PES:
-            break;
-    }
-    const Extended80 rho = (k1_029 / b) * r;
-    const Extended80 sigma = (k0_1029 / b) * r;
-    const Extended80 p =
-        ((Power(k0_1029 / b, -1) * Power(r, -2)) * (2.5L - Power(rho, 20))) * (1 - std::log(rho));
-    const Extended80 q = (Power(rho, 18) * (k205_8 / b)) * std::log(rho);
-    const Extended80 g = kMinus0_637 * (p - q);
-    const Extended80 e = (2.5L - Power(rho, 20)) * Power(sigma, -1);
-    const Extended80 t = g * Power(rho, e);
-    return s - (u * a) * t;
+    return VisitLaw(law, [&](auto traits) { return decltype(traits)::LiteralTerm(s, r, u, a, b); });
 }
 
 Extended80 Force(const World& world, ForceLaw law, GravonIndex i, Axis axis) {

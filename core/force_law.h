@@ -3,13 +3,31 @@
 // engine's step (step.h) must produce the same bits.
 #pragma once
 
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include "core/extended.h"
 #include "core/fault.h"
 #include "core/world.h"
 
 namespace korvelan {
 
+// Everything else about a law (its formula, kernels, name) is in its
+// LawTraits (law_traits.h).
 enum class ForceLaw { E, PE, PES };
+
+// Every law, in the order the runner's help and its messages name them.
+inline constexpr ForceLaw kForceLaws[] = {ForceLaw::E, ForceLaw::PE, ForceLaw::PES};
+
+// "E", "PE", "PES": the names of --law and of the window's choices.
+std::string_view ForceLawName(ForceLaw law);
+
+// The law of that name, exactly as ForceLawName writes it; nothing for another text.
+std::optional<ForceLaw> ParseLaw(std::string_view name);
+
+// "E, PE or PES".
+std::string LawNameList();
 
 enum class Axis { X, Y, Z };
 
@@ -18,15 +36,8 @@ enum class Axis { X, Y, Z };
 Extended80 Power(Extended80 base, Extended80 exponent);
 
 // Component of the force that all other present gravons exert on gravon i,
-// per unit of i's own mass. Reads Present, A, B, X, Y, Z only.
-//   E:   s -= (((r^-2 * u) * A_j) * B_j) * exp(-B_j / r)
-//   PE:  s += ((((r^-2 * u) * A_j) * B_j) * r^(B_j / r)) * (1 - ln r)
-//   PES: rho = (1.029 / B_j) r, sigma = (0.1029 / B_j) r,
-//        P = (((0.1029 / B_j)^-1 * r^-2) * (2.5 - rho^20)) * (1 - ln rho)
-//        Q = (rho^18 * (205.8 / B_j)) * ln rho
-//        G = -0.637 (P - Q),  e = (2.5 - rho^20) * sigma^-1
-//        s -= (u * A_j) * (G * rho^e)
-// where u is the coordinate difference (i minus j) divided by r.
+// per unit of i's own mass. Reads Present, A, B, X, Y, Z only. Each law's
+// term, with its formula, is its LawTraits::LiteralTerm (law_traits.h).
 Extended80 ForceX(const World& world, ForceLaw law, GravonIndex i);
 Extended80 ForceY(const World& world, ForceLaw law, GravonIndex i);
 Extended80 ForceZ(const World& world, ForceLaw law, GravonIndex i);

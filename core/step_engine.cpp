@@ -33,8 +33,13 @@ int StepEngine::Threads() const {
 bool StepEngine::Phase(void* engine, World& world, const StepSettings& settings,
                        const struct Phase& phase) {
     auto& self = *static_cast<StepEngine*>(engine);
-    return EnginePhase(*self.workspace_, self.team_.get(), self.minimumShare_, world, settings,
-                       phase);
+    const EngineTeam team{self.team_.get(), self.minimumShare_, self.hook_, self.hookContext_};
+    return EnginePhase(*self.workspace_, team, world, settings, phase);
+}
+
+void StepEngine::SetChunkHook(ChunkHook hook, void* context) {
+    hook_ = hook;
+    hookContext_ = context;
 }
 
 void StepEngine::Step(World& world) {

@@ -15,6 +15,11 @@ namespace korvelan {
 struct Workspace;
 class WorkerTeam;
 
+// For tests of the schedule: called by a member of an engine's team (0 is the
+// stepping thread) as it takes chunk `chunk` of list `list` (0 pairs, 1
+// sources, 2 ordered pairs, 3 movers) of a phase. It may delay the member.
+using ChunkHook = void (*)(void* context, int member, int list, int chunk);
+
 class StepEngine {
 public:
     // `threads` as SetThreads.
@@ -32,6 +37,10 @@ public:
     void SetThreads(int threads, int minimumShare = kMinimumThreadShare);
     int Threads() const;
 
+    // The hook runs on every thread of the team, also for a phase that runs
+    // on one; null removes it. Between steps only.
+    void SetChunkHook(ChunkHook hook, void* context);
+
     // As Step and RunPass, with this engine's settings and workspace. One
     // engine steps one world at a time, from one thread at a time.
     void Step(World& world);
@@ -46,6 +55,8 @@ private:
     int minimumShare_ = kMinimumThreadShare;
     std::unique_ptr<Workspace> workspace_;
     std::unique_ptr<WorkerTeam> team_;  // null for one thread
+    ChunkHook hook_ = nullptr;
+    void* hookContext_ = nullptr;
 };
 
 // The engine behind Step, RunPass and SetStepThreads: the window's.

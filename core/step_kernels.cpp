@@ -6,9 +6,13 @@
 // literal terms, and every sum runs over the sources in slot order, so the
 // results are the same bits as the literal step's.
 //
-// A phase large enough to pay is spread over the engine's worker team. Each
-// value is still computed whole by one thread and each sum runs over its
-// sources in slot order, so the bits do not depend on the number of threads.
+// A phase large enough to pay is spread over the engine's worker team in
+// chunks: each stage's list is cut into chunks of about the same work, and a
+// member takes the next chunk from a counter as it comes free, so a core the
+// host takes away for a while holds up the step by one chunk, not by a fixed
+// share. Each value is still computed whole by one thread and each sum runs
+// over its sources in slot order, so the bits depend neither on the number of
+// threads nor on who took which chunk.
 #include "core/step_kernels.h"
 
 #include <algorithm>
@@ -16,6 +20,7 @@
 #include <cmath>
 
 #include "core/fault.h"
+#include "core/law_traits.h"
 
 namespace korvelan {
 
@@ -24,26 +29,12 @@ namespace {
 using constants::k0_1029;
 using constants::k1_029;
 using constants::k205_8;
-using constants::kMinus0_637;
-
-// Library calls are made over short arrays of arguments already in memory.
-constexpr int kChunk = 64;
-
-// A share of a list: items [begin, end).
-struct Range {
-    int begin;
-    int end;
-};
-
-// Share `share` of `shares` equal, contiguous parts of count items.
-Range ShareOf(int count, int share, int shares) {
-    return {count * share / shares, count * (share + 1) / shares};
-}
 
 // An 80-bit store costs several times a load or an operation, so each value
 // is stored once: r first, and the direction only once r^-2 is known, from the
 // differences computed again. Its divisions then run while the next exp does.
-void PairValues(const World& world, ForceLaw law, const Plan& plan, Workspace& ws, Range pairs) {
+template <class Law>
+void PairValues(const World& world, const Plan& plan, Workspace& ws, Range pairs) {
     for (int p = pairs.begin; p < pairs.end; ++p) {
         const GravonIndex i = plan.low[p], j = plan.high[p];
         const Extended80 dx = world.X[i] - world.X[j];
@@ -53,7 +44,6 @@ void PairValues(const World& world, ForceLaw law, const Plan& plan, Workspace& w
     }
     for (int p = pairs.begin; p < pairs.end; ++p) ws.logR[p] = std::log(ws.r[p]);
     for (int p = pairs.begin; p < pairs.end; ++p) ws.argument[p] = -2.0L * ws.logR[p];
-    const bool scaled = law != ForceLaw::PES;
     for (int p = pairs.begin; p < pairs.end; ++p) {
         const Extended80 rMinus2 = std::exp(ws.argument[p]);
         ws.rMinus2[p] = rMinus2;
@@ -62,7 +52,7 @@ void PairValues(const World& world, ForceLaw law, const Plan& plan, Workspace& w
         const Extended80 ux = (world.X[i] - world.X[j]) / r;
         const Extended80 uy = (world.Y[i] - world.Y[j]) / r;
         const Extended80 uz = (world.Z[i] - world.Z[j]) / r;
-        if (scaled) {
+        if constexpr (Law::kScaledDirection) {
             ws.direction[0][p] = rMinus2 * ux;
             ws.direction[1][p] = rMinus2 * uy;
             ws.direction[2][p] = rMinus2 * uz;
@@ -93,100 +83,16 @@ void SourceFactors(const World& world, const Plan& plan, Workspace& ws, Range so
     }
 }
 
-// value(target, source) := exp(argument[k]) for every job of a chunk.
-void ExpIntoValues(Workspace& ws, const Job* job, int count, const Extended80* argument) {
-    for (int k = 0; k < count; ++k) {
-        Extended80& value = ws.value[job[k].target][job[k].source];
-        value = std::exp(argument[k]);
-        if (job[k].both) ws.value[job[k].source][job[k].target] = value;
-    }
-}
-
-// E: exp(-B / r)
-void ValuesE(const World& world, const Plan& plan, Workspace& ws, Range jobs) {
-    for (int start = jobs.begin; start < jobs.end; start += kChunk) {
-        const Job* job = plan.jobs + start;
-        const int count = std::min(kChunk, jobs.end - start);
-        Extended80 argument[kChunk];
-        for (int k = 0; k < count; ++k) {
-            argument[k] = -world.B[job[k].source] / ws.r[job[k].pair];
-        }
-        ExpIntoValues(ws, job, count, argument);
-    }
-}
-
-// PE: Power(r, B / r)
-void ValuesPE(const World& world, const Plan& plan, Workspace& ws, Range jobs) {
-    for (int start = jobs.begin; start < jobs.end; start += kChunk) {
-        const Job* job = plan.jobs + start;
-        const int count = std::min(kChunk, jobs.end - start);
-        Extended80 argument[kChunk];
-        for (int k = 0; k < count; ++k) {
-            const int p = job[k].pair;
-            argument[k] = (world.B[job[k].source] / ws.r[p]) * ws.logR[p];
-        }
-        ExpIntoValues(ws, job, count, argument);
-    }
-}
-
-// PES, with rho = (1.029 / B) r and sigma = (0.1029 / B) r:
-//   P = (((0.1029 / B)^-1 r^-2) (2.5 - rho^20)) (1 - ln rho)
-//   Q = (rho^18 (205.8 / B)) ln rho,  G = -0.637 (P - Q)
-//   e = (2.5 - rho^20) sigma^-1,  value = G rho^e
-void ValuesPES(const Plan& plan, Workspace& ws, Range jobs) {
-    for (int start = jobs.begin; start < jobs.end; start += kChunk) {
-        const Job* job = plan.jobs + start;
-        const int count = std::min(kChunk, jobs.end - start);
-        Extended80 rho[kChunk], sigma[kChunk], logRho[kChunk], logSigma[kChunk];
-        Extended80 argument20[kChunk], argument18[kChunk], argumentSigma[kChunk];
-        Extended80 rho20[kChunk], rho18[kChunk], sigmaInverse[kChunk];
-        Extended80 g[kChunk], argumentE[kChunk], power[kChunk];
-        for (int k = 0; k < count; ++k) {
-            const GravonIndex j = job[k].source;
-            const Extended80 r = ws.r[job[k].pair];
-            rho[k] = ws.c1[j] * r;
-            sigma[k] = ws.c0[j] * r;
-        }
-        for (int k = 0; k < count; ++k) logRho[k] = std::log(rho[k]);
-        for (int k = 0; k < count; ++k) logSigma[k] = std::log(sigma[k]);
-        for (int k = 0; k < count; ++k) {
-            argument20[k] = 20.0L * logRho[k];
-            argument18[k] = 18.0L * logRho[k];
-            argumentSigma[k] = -1.0L * logSigma[k];
-        }
-        for (int k = 0; k < count; ++k) rho20[k] = std::exp(argument20[k]);
-        for (int k = 0; k < count; ++k) rho18[k] = std::exp(argument18[k]);
-        for (int k = 0; k < count; ++k) sigmaInverse[k] = std::exp(argumentSigma[k]);
-        for (int k = 0; k < count; ++k) {
-            const GravonIndex j = job[k].source;
-            const Extended80 p =
-                ((ws.invC0[j] * ws.rMinus2[job[k].pair]) * (2.5L - rho20[k])) * (1 - logRho[k]);
-            const Extended80 q = (rho18[k] * ws.c205[j]) * logRho[k];
-            g[k] = kMinus0_637 * (p - q);
-            const Extended80 e = (2.5L - rho20[k]) * sigmaInverse[k];
-            argumentE[k] = e * logRho[k];
-        }
-        for (int k = 0; k < count; ++k) power[k] = std::exp(argumentE[k]);
-        for (int k = 0; k < count; ++k) {
-            const Extended80 t = g[k] * power[k];
-            ws.value[job[k].target][job[k].source] = t;
-            if (job[k].both) ws.value[job[k].source][job[k].target] = t;
-        }
-    }
-}
-
 struct Force3 {
     Extended80 axis[kAxes];
 };
 
-// The sums over the sources in slot order, one per axis, as the laws write them:
-//   E:   s -= (((r^-2 u) A) B) exp(-B / r)
-//   PE:  s += ((((r^-2 u) A) B) Power(r, B / r)) (1 - ln r)
-//   PES: s -= (u A) (G rho^e)
-// For j < i the stored direction is that of (j, i) and is negated.
-template <ForceLaw law>
+// The sums over the sources in slot order, one per axis, each term as the
+// law's AddTerms writes it. For j < i the stored direction is that of (j, i)
+// and is negated.
+template <class Law>
 Force3 SumForces(const World& world, GravonIndex i, const Plan& plan, const Workspace& ws) {
-    Extended80 sx = 0, sy = 0, sz = 0;
+    Sums s;
     const Extended80* value = ws.value[i];
     const std::int16_t* pairOf = plan.pairOf[i];
     for (int m = 0; m < plan.presentCount; ++m) {
@@ -199,100 +105,121 @@ Force3 SumForces(const World& world, GravonIndex i, const Plan& plan, const Work
             dy = -dy;
             dz = -dz;
         }
-        const Extended80 a = world.A[j];
-        const Extended80 v = value[j];
-        if constexpr (law == ForceLaw::E) {
-            const Extended80 b = world.B[j];
-            sx = sx - ((dx * a) * b) * v;
-            sy = sy - ((dy * a) * b) * v;
-            sz = sz - ((dz * a) * b) * v;
-        } else if constexpr (law == ForceLaw::PE) {
-            const Extended80 b = world.B[j];
-            const Extended80 slope = 1 - ws.logR[p];
-            sx = sx + (((dx * a) * b) * v) * slope;
-            sy = sy + (((dy * a) * b) * v) * slope;
-            sz = sz + (((dz * a) * b) * v) * slope;
-        } else {
-            sx = sx - (dx * a) * v;
-            sy = sy - (dy * a) * v;
-            sz = sz - (dz * a) * v;
-        }
+        Law::AddTerms(s, dx, dy, dz, world.A[j], world.B[j], value[j], ws.logR[p]);
     }
-    return {{sx, sy, sz}};
+    return {{s.x, s.y, s.z}};
 }
 
 // exp and log calls of a phase, the measure of its work.
-int PhaseCalls(const Plan& plan, ForceLaw law) {
-    if (law == ForceLaw::PES) return 2 * plan.pairCount + 6 * plan.jobCount + 2 * plan.sourceCount;
-    return 2 * plan.pairCount + plan.jobCount;
+template <class Law>
+int PhaseCalls(const Plan& plan) {
+    return Law::kCallsPerPair * plan.pairCount + Law::kCallsPerJob * plan.jobCount +
+           Law::kCallsPerSource * plan.sourceCount;
 }
 
-// One phase of the engine, split into shares that run at once. Every value
-// and every sum is computed in one share, by the same operations as alone;
-// the shares meet between the three stages, each of which reads what the one
-// before it wrote:
-//   1. per pair and per source (PES), split by pair and by source;
-//   2. per ordered pair, split by job;
-//   3. per mover, the sums over its sources and its axis updates, split by mover.
-// Each share tests its own thread's flags.
+int PhaseCalls(const Plan& plan, ForceLaw law) {
+    return VisitLaw(law, [&](auto traits) { return PhaseCalls<decltype(traits)>(plan); });
+}
+
+// About this many exp and log calls per chunk (a few microseconds): small
+// enough that a member held up for a while costs the others one chunk, large
+// enough that taking chunks is a small part of the work.
+constexpr int kChunkCalls = 64;
+
+// The lists handed out in chunks, each with its counter: pairs and sources
+// in the first stage, jobs in the second, movers in the third.
+enum List { kPairs = 0, kSources = 1, kJobs = 2, kMovers = 3, kLists = 4 };
+
+// A mover's sums and updates cost about as much as a few calls.
+constexpr int kMoverChunk = 2;
+
+// One phase of the engine on one or more members of the team. The members
+// meet between the three stages, each of which reads what the one before it
+// wrote:
+//   1. per pair, then per source (PES): chunks of pairs and of sources;
+//   2. per ordered pair: chunks of jobs;
+//   3. per mover, the sums over its sources and its axis updates: chunks of
+//      movers.
+// Each member tests its own thread's flags.
 class PhaseWork {
 public:
     PhaseWork(World& world, const StepSettings& settings, const Phase& phase, const Plan& plan,
-              Workspace& ws, WorkerTeam* team, int shares)
+              Workspace& ws, const EngineTeam& team, int members)
         : world_(world),
           law_(settings.law),
           cooling_(CoolingFactor(settings.cool)),
           axes_(AxisCount(phase)),
           plan_(plan),
           ws_(ws),
-          team_(team),
-          shares_(shares) {}
+          team_(members > 1 ? team.team : nullptr),
+          hook_(team.hook),
+          hookContext_(team.hookContext),
+          chunked_(members > 1 || team.hook != nullptr) {}
 
-    void operator()(int share) {
-        switch (law_) {
-            case ForceLaw::E:
-                Share<ForceLaw::E>(share);
-                break;
-            case ForceLaw::PE:
-                Share<ForceLaw::PE>(share);
-                break;
-            case ForceLaw::PES:
-                Share<ForceLaw::PES>(share);
-                break;
-        }
+    void operator()(int member) {
+        VisitLaw(law_, [&](auto traits) { Member<decltype(traits)>(member); });
     }
 
     bool Faulted() const { return faulted_.load(std::memory_order_relaxed); }
 
 private:
-    template <ForceLaw law>
-    void Share(int share) {
+    template <class Law>
+    void Member(int member) {
         ClearFaults();
-        PairValues(world_, law, plan_, ws_, ShareOf(plan_.pairCount, share, shares_));
-        if constexpr (law == ForceLaw::PES) {
-            SourceFactors(world_, plan_, ws_, ShareOf(plan_.sourceCount, share, shares_));
+        const int pairChunk = std::max(1, kChunkCalls / Law::kCallsPerPair);
+        ForChunks(member, kPairs, plan_.pairCount, pairChunk,
+                  [&](Range pairs) { PairValues<Law>(world_, plan_, ws_, pairs); });
+        if constexpr (Law::kSourceFactors) {
+            const int sourceChunk = std::max(1, kChunkCalls / Law::kCallsPerSource);
+            ForChunks(member, kSources, plan_.sourceCount, sourceChunk,
+                      [&](Range sources) { SourceFactors(world_, plan_, ws_, sources); });
         }
         Sync();
-        const Range jobs = ShareOf(plan_.jobCount, share, shares_);
-        if constexpr (law == ForceLaw::E) ValuesE(world_, plan_, ws_, jobs);
-        if constexpr (law == ForceLaw::PE) ValuesPE(world_, plan_, ws_, jobs);
-        if constexpr (law == ForceLaw::PES) ValuesPES(plan_, ws_, jobs);
+        const int jobChunk = std::max(1, kChunkCalls / Law::kCallsPerJob);
+        ForChunks(member, kJobs, plan_.jobCount, jobChunk,
+                  [&](Range jobs) { Law::Values(world_, plan_, ws_, jobs); });
         Sync();
         // Forces read X, Y, Z only, which the axis updates leave alone.
-        const Range movers = ShareOf(plan_.moverCount, share, shares_);
-        for (int m = movers.begin; m < movers.end; ++m) {
-            const GravonIndex i = plan_.movers[m];
-            const Force3 force = SumForces<law>(world_, i, plan_, ws_);
-            for (int a = 0; a < axes_; ++a) {
-                AxisUpdate<NoChecks>(world_, i, a, force.axis[a], cooling_);
+        ForChunks(member, kMovers, plan_.moverCount, kMoverChunk, [&](Range movers) {
+            for (int m = movers.begin; m < movers.end; ++m) {
+                const GravonIndex i = plan_.movers[m];
+                const Force3 force = SumForces<Law>(world_, i, plan_, ws_);
+                for (int a = 0; a < axes_; ++a) {
+                    AxisUpdate<NoChecks>(world_, i, a, force.axis[a], cooling_);
+                }
             }
-        }
+        });
         if (FaultRaised()) faulted_.store(true, std::memory_order_relaxed);
+    }
+
+    // Calls work(range) for chunks of `size` of the count items, each chunk
+    // on the member that takes it first. Alone, the whole list in one call.
+    // The chunks' data is published by the meetings between stages, so the
+    // counters need no ordering of their own.
+    template <class Work>
+    void ForChunks(int member, List list, int count, int size, Work&& work) {
+        if (!chunked_) {
+            work(Range{0, count});
+            return;
+        }
+        const int chunks = (count + size - 1) / size;
+        std::atomic<int>& next = counters_[list].next;
+        for (;;) {
+            const int chunk = next.fetch_add(1, std::memory_order_relaxed);
+            if (chunk >= chunks) break;
+            if (hook_ != nullptr) hook_(hookContext_, member, list, chunk);
+            work(Range{chunk * size, std::min(count, (chunk + 1) * size)});
+        }
     }
 
     void Sync() {
         if (team_ != nullptr) team_->Sync();
     }
+
+    // A counter on a cache line of its own: the members take from it at once.
+    struct alignas(64) Counter {
+        std::atomic<int> next{0};
+    };
 
     World& world_;
     const ForceLaw law_;
@@ -301,25 +228,28 @@ private:
     const Plan& plan_;
     Workspace& ws_;
     WorkerTeam* const team_;
-    const int shares_;
+    const ChunkHook hook_;
+    void* const hookContext_;
+    const bool chunked_;
+    Counter counters_[kLists];
     std::atomic<bool> faulted_{false};
 };
 
 }  // namespace
 
-bool EnginePhase(Workspace& ws, WorkerTeam* team, int minimumShare, World& world,
-                 const StepSettings& settings, const Phase& phase) {
+bool EnginePhase(Workspace& ws, const EngineTeam& team, World& world, const StepSettings& settings,
+                 const Phase& phase) {
     Plan& plan = ws.plans[phase.plan];
     if (!PlanFits(plan, world)) MakePlan(world, phase, plan);
-    int shares = 1;
-    if (team != nullptr) {
+    int members = 1;
+    if (team.team != nullptr) {
         const int calls = PhaseCalls(plan, settings.law);
-        const int worth = minimumShare > 0 ? calls / minimumShare : calls;
-        shares = std::clamp(worth, 1, team->Threads());
+        const int worth = team.minimumShare > 0 ? calls / team.minimumShare : calls;
+        members = std::clamp(worth, 1, team.team->Threads());
     }
-    PhaseWork work(world, settings, phase, plan, ws, shares > 1 ? team : nullptr, shares);
-    if (shares > 1) {
-        team->Run(shares, work);
+    PhaseWork work(world, settings, phase, plan, ws, team, members);
+    if (members > 1) {
+        team.team->Run(members, work);
     } else {
         work(0);
     }

@@ -79,6 +79,12 @@ struct Workspace {
     Extended80 invC0[GravonCount + 1];  // Power(0.1029 / B, -1)
 };
 
+// Items [begin, end) of one of a plan's lists.
+struct Range {
+    int begin;
+    int end;
+};
+
 // True when the plan was made from this world's presence and B.
 bool PlanFits(const Plan& plan, const World& world);
 

@@ -174,10 +174,8 @@ std::int32_t CountOfAtLeast(std::string_view text, std::int32_t least) {
 }
 
 ForceLaw LawNamed(std::string_view name) {
-    if (name == "E") return ForceLaw::E;
-    if (name == "PE") return ForceLaw::PE;
-    if (name == "PES") return ForceLaw::PES;
-    throw UsageError{"unknown force formula '" + std::string(name) + "' (E, PE or PES)"};
+    if (const std::optional<ForceLaw> law = ParseLaw(name)) return *law;
+    throw UsageError{"unknown force formula '" + std::string(name) + "' (" + LawNameList() + ")"};
 }
 
 // The files an option writes, besides OUT. A further output option joins here

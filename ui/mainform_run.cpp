@@ -28,8 +28,21 @@ void SetText(QLineEdit* edit, const QString& text) {
 }  // namespace
 
 ForceLaw TMainForm::CurrentLaw() const {
-    if (EGravons->isChecked()) return ForceLaw::E;
-    if (PESGravons->isChecked()) return ForceLaw::PES;
+    // Each law's choice: a new law does not compile until it has its button.
+    const auto button = [this](ForceLaw law) -> const QRadioButton* {
+        switch (law) {
+            case ForceLaw::E:
+                return EGravons;
+            case ForceLaw::PE:
+                return PEGravons;
+            case ForceLaw::PES:
+                return PESGravons;
+        }
+        return PEGravons;
+    };
+    for (ForceLaw law : kForceLaws) {
+        if (button(law)->isChecked()) return law;
+    }
     return ForceLaw::PE;
 }
 

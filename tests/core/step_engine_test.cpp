@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -135,6 +139,70 @@ TEST(StepEngine, AFaultStaysWithItsEngine) {
     sound.join();
     EXPECT_TRUE(threw);
     EXPECT_TRUE(matched);
+}
+
+// A team member that the host holds up while it holds a chunk: the others
+// take the chunks it would have taken. (How many each takes depends on the
+// load of the machine, so only the bits are checked.) Whoever computes what, every value is
+// computed whole by one thread and every sum in slot order, so the bits are
+// those of one thread, for every law and both Blockade settings.
+TEST(StepEngine, UnevenSchedulesGiveTheSameBits) {
+    constexpr int kAnyList = -1;
+    struct Schedule {
+        int threads;
+        int slowMember;
+        int slowList;  // 0 pairs, 1 sources, 2 ordered pairs, 3 movers
+    };
+    const Schedule schedules[] = {
+        {2, 0, kAnyList}, {2, 1, kAnyList}, {3, 2, kAnyList}, {3, 0, 2}, {2, 1, 3},
+    };
+    struct Tally {
+        int slowMember;
+        int slowList;
+        std::array<std::atomic<int>, 3> taken{};  // chunks per member
+    };
+    const ChunkHook hook = [](void* context, int member, int list, int) {
+        auto& tally = *static_cast<Tally*>(context);
+        tally.taken[member].fetch_add(1, std::memory_order_relaxed);
+        if (member == tally.slowMember && (tally.slowList < 0 || tally.slowList == list)) {
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+    };
+    constexpr int kScheduleSteps = 6;
+    for (ForceLaw law : kForceLaws) {
+        for (bool blockade : {false, true}) {
+            const StepSettings settings{law, false, blockade};
+            const World start = RandomWorld(41 + static_cast<unsigned>(law), blockade ? 3 : 0);
+            std::vector<World> expected;
+            {
+                StepEngine alone(settings);
+                World world = start;
+                for (int n = 0; n < kScheduleSteps; ++n) {
+                    alone.Step(world);
+                    expected.push_back(world);
+                }
+            }
+            for (const Schedule& schedule : schedules) {
+                const std::string name = std::string(ForceLawName(law)) +
+                                         (blockade ? " blockade, " : ", ") +
+                                         std::to_string(schedule.threads) + " threads, member " +
+                                         std::to_string(schedule.slowMember) + " slow on list " +
+                                         std::to_string(schedule.slowList);
+                Tally tally{schedule.slowMember, schedule.slowList};
+                StepEngine engine(settings);
+                engine.SetThreads(schedule.threads, 0);
+                engine.SetChunkHook(hook, &tally);
+                World world = start;
+                for (int n = 0; n < kScheduleSteps; ++n) {
+                    engine.Step(world);
+                    ASSERT_TRUE(SameState(expected[n], world))
+                        << name << ", step " << n + 1
+                        << "; chunks taken by member 0, 1, 2: " << tally.taken[0] << ", "
+                        << tally.taken[1] << ", " << tally.taken[2];
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
