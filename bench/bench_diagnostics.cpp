@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The diagnostics with their pair sums against one step of the same world,
 // per law: they run once per sample, so their cost is a step's at most 1.5x
 // whatever the law. Full world of 48 gravons with one B (the conserving kind)

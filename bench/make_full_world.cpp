@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the benchmarks' full world (48 gravons, each with its own A and B) as
 // a world file, for measurements that run korvelan-run itself.
 #include <cstdio>

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The threaded step's speed-up against what the machine can give, measured in
 # one run so that both see the same load. For each law, Blockade on and off,
 # on the full 48-gravon world:

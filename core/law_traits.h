@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: MIT
 // One place per force law: its formula, its literal term (the reference), the
-// engine's kernel and term, the work it costs, its name, and the slot for its
-// pair potential.
+// engine's kernel and term, the work it costs, its name and its pair potential
+// (the energy readout).
 //
 // A new law is a new enumerator of ForceLaw (force_law.h), a new entry of
 // kForceLaws, a new LawTraits specialization here and a new case in
@@ -90,7 +91,8 @@ struct LawTraits<ForceLaw::E> {
         s.z = s.z - ((dz * a) * b) * v;
     }
 
-    // Pair potential: joined here from core/pair_potential.h.
+    // Pair potential: psi = exp(-B / r).
+    static Extended80 Potential(Extended80 r, Extended80 b) { return std::exp(-b / r); }
 };
 
 // PE: s += ((((r^-2 * u) * A_j) * B_j) * r^(B_j / r)) * (1 - ln r)
@@ -133,7 +135,8 @@ struct LawTraits<ForceLaw::PE> {
         s.z = s.z + (((dz * a) * b) * v) * slope;
     }
 
-    // Pair potential: joined here from core/pair_potential.h.
+    // Pair potential: psi = -r^(B / r).
+    static Extended80 Potential(Extended80 r, Extended80 b) { return -Power(r, b / r); }
 };
 
 // PES: rho = (1.029 / B_j) r, sigma = (0.1029 / B_j) r,
@@ -218,7 +221,14 @@ struct LawTraits<ForceLaw::PES> {
         s.z = s.z - (dz * a) * v;
     }
 
-    // Pair potential: joined here from core/pair_potential.h.
+    // Pair potential: psi = -0.637 rho^e, rho and the exponent e as in the force.
+    static Extended80 Potential(Extended80 r, Extended80 b) {
+        using namespace constants;
+        const Extended80 rho = (k1_029 / b) * r;
+        const Extended80 sigma = (k0_1029 / b) * r;
+        const Extended80 e = (2.5L - Power(rho, 20)) * Power(sigma, -1);
+        return kMinus0_637 * Power(rho, e);
+    }
 };
 
 // Calls f(LawTraits<law>{}) and returns what it returns: the one switch that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pair function psi of each force law: the acceleration that source j
 // gives gravon i is -A[j] times the gradient of psi(r_ij; B[j]) at i, so
 // A plays the part of a gravitational mass and

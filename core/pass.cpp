@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A run-loop pass of the world (step, centre of mass, annihilation, count),
 // and the velocity reset.
 #include <cmath>

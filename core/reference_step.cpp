@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The literal step and what every step shares around its phases: the reference
 // that the engine is checked against, the replay of a faulting phase, and the
 // copies after each phase.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine's step computes each value the laws need once: per pair of
 // gravons the distance, its logarithm, r^-2 and the direction (the reverse
 // direction is its exact negative); per ordered pair what depends on the

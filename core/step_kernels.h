@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine's kernels: one phase of the step computed from its plan, on the
 // calling thread or spread over a worker team.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the literal step and the engine's step share: the phases of a step, the
 // axis update, and the guard that replays a faulting phase literally.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine's plan of a phase (which pairs, ordered pairs and sources it
 // computes) and the workspace its values live in. One workspace per engine.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "documents/foreign_file.h"
 
 #include <sys/stat.h>

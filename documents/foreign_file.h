@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files that a world write would replace but that are no world: any file of
 // 3912 bytes or more reads as one, so only the size tells them apart.
 #pragma once

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """The ring at three time steps: how far its energy drifts, drawn into a PNG.
 
     ring_energy.py [--world RING.gwo] [--time T] [--out ring_energy.png]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "python/interrupt.h"
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Notices Ctrl+C while a long computation runs without the interpreter lock.
 //
 // Python's own handler only marks the signal, and its KeyboardInterrupt is

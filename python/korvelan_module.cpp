@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Python module `korvelan`: worlds, their files and the engine's passes,
 // with every world value as numpy.longdouble, copied byte for byte so that no
 // value passes through a double and NaN payloads come back as they went in.
@@ -222,23 +223,17 @@ bool BoolFrom(const py::handle& object, const char* what) {
 
 // ---------------------------------------------------------------- laws
 
-const char* LawName(ForceLaw law) {
-    switch (law) {
-        case ForceLaw::E:
-            return "E";
-        case ForceLaw::PE:
-            return "PE";
-        case ForceLaw::PES:
-            return "PES";
-    }
-    return "PE";
+std::string LawName(ForceLaw law) {
+    return std::string(ForceLawName(law));
 }
 
 ForceLaw LawNamed(const std::string& name) {
-    for (const ForceLaw law : {ForceLaw::E, ForceLaw::PE, ForceLaw::PES}) {
-        if (name == LawName(law)) return law;
+    if (const auto law = ParseLaw(name)) return *law;
+    std::string known;
+    for (const ForceLaw law : kForceLaws) {
+        known += (known.empty() ? "'" : "', '") + LawName(law);
     }
-    throw py::value_error("unknown force law '" + name + "': 'E', 'PE' or 'PES'");
+    throw py::value_error("unknown force law '" + name + "': one of " + known + "'");
 }
 
 // ---------------------------------------------------------------- the world

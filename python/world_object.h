@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One world as a script holds it: the world, its own record buffer (so the gap
 // bytes of the file it came from go back out with it), its own engine and the
 // passes run so far. Python-free, so that the module only converts.

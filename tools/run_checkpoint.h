@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // korvelan-run's checkpoints: the world and the run's state, written now and
 // then so that a run killed on the way (a cluster's time limit, a reboot)
 // resumes with the same command line and ends with the same bytes.

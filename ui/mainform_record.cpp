@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Run > Record Trajectory...: every K-th pass of the window's runs written as
 // an extended XYZ trajectory, until the item is unchecked or another world is
 // opened.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/trajectory_recording.h"
 
 #include <cerrno>

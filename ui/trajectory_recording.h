@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Run > Record Trajectory...: the frames of the window's passes written to an
 // extended XYZ file while the item is checked.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/world_files.h"
 
 #include "documents/foreign_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Asking before a world write replaces a file that is no world.
 #pragma once
 

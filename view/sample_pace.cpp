@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The live plots' sample interval.
 #include "view/sample_pace.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // When the live plots take a sample during a run: at whole multiples of a
 // pass interval of 1, 2, 5, 10, 20, 50, ... passes, the smallest that keeps
 // sampling at one sample a display frame or fewer. Whole multiples keep the

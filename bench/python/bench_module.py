@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """What the Python module costs against the runner.
 
     PYTHONPATH=build/python bench/python/bench_module.py [--runner build/tools/korvelan-run]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Commentary memo against commentaries of the worst shapes at the size
 // limit: Load times filling the memo as opening a world does, Show the click
 // on its tab (the memo laid out and shown) followed by scrolling to the end,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "documents/exports/xyz_trajectory.h"
 
 #include <sstream>

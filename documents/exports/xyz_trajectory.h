@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Trajectories in the extended XYZ format that ASE, OVITO, VMD and MDAnalysis
 // read: one frame per recorded pass, a constant count of lines per frame.
 #pragma once

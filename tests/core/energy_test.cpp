@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Energy, weighted momentum and the barycentre: checked against sums written
 // here straight from the formulas, against the force laws' own gradient, and
 // over runs whose drift must shrink with dt.

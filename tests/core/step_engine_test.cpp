@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Engines as objects: each has its own settings, workspace and team, so two of
 // them step two worlds at the same time without touching each other, and the
 // window's calls (Step, RunPass, SetStepThreads) leave other engines alone.

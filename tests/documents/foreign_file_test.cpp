@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Telling a file that a world write would destroy from a world file.
 #include "documents/foreign_file.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The extended XYZ trajectory writer.
 #include "documents/exports/xyz_trajectory.h"
 

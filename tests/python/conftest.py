@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Shared fixtures: the runner, the sample worlds and small worlds made here."""
 import os
 import subprocess

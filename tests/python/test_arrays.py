@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Arrays and values: exact bytes in and out, the copies the step relies on,
 and clear errors for what does not fit."""
 import copy

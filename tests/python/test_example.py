@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The example script runs and draws its PNG."""
 import os
 import re

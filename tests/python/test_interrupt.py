@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Ctrl+C during a long run stops it after the pass in progress."""
 import os
 import signal

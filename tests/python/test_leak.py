@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """A long loop of open, run and save keeps the process's memory flat."""
 import os
 import tempfile

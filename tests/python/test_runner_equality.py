@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """A world run from Python gives the bytes korvelan-run gives."""
 import itertools
 

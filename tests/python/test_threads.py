@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Worlds in threads: the interpreter lock is let go during a run, and each
 world steps on its own engine."""
 import threading

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # The README's GNU parallel parameter sweep over the three samples and three
 # time steps, and its merge line: the merged table holds exactly the rows of
 # each run made on its own.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # readme_block README TEXT: the README's indented code block that holds TEXT,
 # without its indent, so that the tests run the examples exactly as written.
 readme_block() {

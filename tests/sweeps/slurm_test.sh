@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # The README's Slurm job array on a one-node Slurm of the test's own: munged,
 # slurmctld and slurmd started here on 127.0.0.1 with their state in a
 # temporary folder, ended by their process ids. Every task's files against a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // korvelan-run's checkpoints: a run killed at any moment and started again with
 // the same command line ends with the bytes of a run never interrupted.
 #include <fcntl.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """The --xyz trajectory read back by ASE, checked against the --csv one.
 
 Usage: xyz_ase_test.py KORVELAN_RUN SAMPLES_FOLDER. Exits 77 (skipped) where

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Commentaries of every shape up to the size limit: one line of megabytes,
 // millions of empty lines. The memo shows and scrolls them at once, within
 // bounded memory, and saving writes back the bytes that were read.

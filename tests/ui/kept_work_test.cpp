@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Nothing typed or made is lost unasked, and messages say what they are about:
 // the editor's dt through a repaint, the memo at exit, writes over files that
 // are no world, Revert, and the informative text beside the error box's text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Run > Record Trajectory...: the window's passes as an extended XYZ file, the
 // same bytes the headless runner writes for the same passes.
 #include <QProcess>
