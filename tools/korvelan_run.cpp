@@ -503,7 +503,7 @@ CheckpointState CheckpointBase(const Options& options, const std::string& inByte
     state.inDigest = in.Value();
     const auto flag = [](bool value) { return std::string(value ? "on" : "off"); };
     state.settings = {
-        {"--law", ForceLawName(options.step.law)},
+        {"--law", std::string(ForceLawName(options.step.law))},
         {"--cool", flag(options.step.cool)},
         {"--no-blockade", flag(!options.step.blockade)},
         {"--dt", options.dt ? FormatExact(*options.dt) : ""},

@@ -15,18 +15,6 @@ const char* Flag(bool value) {
 
 }  // namespace
 
-const char* ForceLawName(ForceLaw law) {
-    switch (law) {
-        case ForceLaw::E:
-            return "E";
-        case ForceLaw::PE:
-            return "PE";
-        case ForceLaw::PES:
-            return "PES";
-    }
-    return "PE";
-}
-
 XyzTrajectory::XyzTrajectory(const World& first) {
     for (GravonIndex k = 1; k <= GravonCount; ++k) {
         if (first.Present[k] != 0) slots_.push_back(k);
@@ -44,7 +32,7 @@ void XyzTrajectory::WriteFrame(std::ostream& out, const World& world, std::int32
     text += std::to_string(pass);
     text += " Time=" + FormatExact(time);
     text += " dt=" + FormatExact(world.Dt);
-    text += std::string(" law=") + ForceLawName(settings.law);
+    (text += " law=") += ForceLawName(settings.law);
     text += std::string(" cool=") + Flag(settings.cool);
     text += std::string(" blockade=") + Flag(settings.blockade);
     text += '\n';

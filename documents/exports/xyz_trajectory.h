@@ -36,7 +36,4 @@ private:
     std::vector<GravonIndex> slots_;
 };
 
-// "E", "PE" or "PES", as the runner's --law takes it.
-const char* ForceLawName(ForceLaw law);
-
 }  // namespace korvelan
