@@ -47,9 +47,9 @@ namespace {
 using korvelan::MainForm;
 
 // Draw each gravon as a 6 x 6 square (View > Large Gravons) in the pictures
-// where it would otherwise be a 2-pixel dot. Off until that View item is part
-// of the window; turning it on without the item fails the build loudly.
-constexpr bool kUseLargeGravons = false;
+// where it would otherwise be a 2-pixel dot; without the item the build fails
+// loudly.
+constexpr bool kUseLargeGravons = true;
 constexpr const char* kLargeGravonsCaption = "Large Gravons";
 
 // The main window at its start width, made tall enough to show the whole ring
