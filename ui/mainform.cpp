@@ -586,7 +586,7 @@ ImageCanvas& TMainForm::canvas() {
 }
 
 ViewArea TMainForm::CurrentViewArea() const {
-    return ViewArea{frameGeometry().width(), Pan->y()};
+    return ViewArea{frameGeometry().width(), Pan->y(), ResetCm->geometry().bottom() + 1};
 }
 
 void TMainForm::ShowStoppedLook() {

@@ -12,6 +12,9 @@ namespace korvelan {
 struct ViewArea {
     int width = 0;     // the main window's outer width
     int panelTop = 0;  // top of the bottom panel
+    // Rows 0..coveredTop-1 lie under the window's own controls (the Blockade
+    // and centre-of-mass rows): drawn, but not seen. Fit World keeps out of them.
+    int coveredTop = 0;
 };
 
 // Where the world drawing puts the Cm mark: at the live mean, or held at

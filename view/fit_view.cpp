@@ -58,10 +58,14 @@ std::optional<ViewFit> FitPoints(std::span<const FlatPoint> points, const ViewAr
         if (!std::isfinite(s) || s <= 0) return;  // an extent too small to matter
         scale = scale ? std::min(*scale, s) : s;
     };
+    // Vertically only the rows below the covered strip count, and the points
+    // are centred in them: the view's centre lies coveredTop / 2 above theirs.
+    const int covered = std::clamp(area.coveredTop, 0, std::max(area.panelTop, 0));
     limit(halfX, area.width);
-    limit(halfZ, area.panelTop);
+    limit(halfZ, area.panelTop - covered);
     const Extended80 fitted = scale.value_or(currentScale);
-    const ViewFit fit{fitted, -(midX * fitted) / 2, -(midZ * fitted) / 2};
+    const ViewFit fit{fitted, -(midX * fitted) / 2,
+                      static_cast<Extended80>(covered) / 2 - (midZ * fitted) / 2};
     if (!std::isfinite(fit.scale) || !std::isfinite(fit.offsetX) || !std::isfinite(fit.offsetY)) {
         return std::nullopt;
     }

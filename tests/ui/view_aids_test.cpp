@@ -77,12 +77,14 @@ TEST_F(ViewAidsTest, HomeFitsTheRingIntoTheViewAndKeepsTheAngles) {
     EXPECT_EQ(State().view.ViewTheta, 0);
     EXPECT_EQ(Count(kLime), 6 * 4);
     const QRect box = Box(kLime);
-    EXPECT_GE(box.top(), kFitMargin - 1);
+    // Below the controls over the view's top edge, where it can be seen.
+    EXPECT_GT(area.coveredTop, 0);
+    EXPECT_GE(box.top(), area.coveredTop + kFitMargin - 1);
     EXPECT_LE(box.bottom(), area.panelTop - kFitMargin + 2);
     EXPECT_GE(box.left(), kFitMargin - 1);
     EXPECT_LE(box.right(), area.width - kFitMargin + 2);
     // The ring fills the height it was given.
-    EXPECT_GT(box.height(), area.panelTop - 2 * kFitMargin - 4);
+    EXPECT_GT(box.height(), area.panelTop - area.coveredTop - 2 * kFitMargin - 4);
 }
 
 TEST_F(ViewAidsTest, HomeInImageModeFitsThePicture) {
@@ -95,7 +97,7 @@ TEST_F(ViewAidsTest, HomeInImageModeFitsThePicture) {
     const ViewArea area = form->CurrentViewArea();
     const QRect box = Box(0xFFFF0000) | Box(0xFFFFFFFF);
     ASSERT_FALSE(box.isEmpty());
-    EXPECT_GE(box.top(), kFitMargin - 1);
+    EXPECT_GE(box.top(), area.coveredTop + kFitMargin - 1);
     EXPECT_LE(box.bottom(), area.panelTop - kFitMargin + 1);
     EXPECT_GE(box.left(), kFitMargin - 1);
     EXPECT_LE(box.right(), area.width - kFitMargin + 1);

@@ -43,6 +43,15 @@ TEST(FitPoints, PutsTheBoxInTheMiddleOfTheView) {
         // A small area keeps a quarter of each side as margin.
         {"small area", {{-1, -1}, {1, 1}}, ViewArea{40, 20}, 10, 0, 0},
         {"no area", {{-1, -1}, {1, 1}}, ViewArea{0, 0}, 1, 0, 0},
+        // Controls over the top 40 rows: the ring fills the 120 rows below
+        // them (after the margins) and sits 20 pixels lower.
+        {"covered top",
+         {{-2.8L, 0}, {2.8L, 0}, {0, -2.8L}, {0, 2.8L}},
+         ViewArea{400, 200, 40},
+         120 / 2.8L,
+         0,
+         20},
+        {"all covered", {{-1, -1}, {1, 1}}, ViewArea{400, 200, 500}, 1, 0, 100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
