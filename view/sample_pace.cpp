@@ -17,7 +17,9 @@ constexpr std::int64_t kFirstMeasureNs = 50'000'000;
 
 std::int64_t NextInSeries(std::int64_t interval) {
     std::int64_t decade = 1;
-    while (interval >= 10 * decade) decade *= 10;
+    // Divides rather than multiplies, so that a decade near the top of the
+    // range cannot overflow.
+    while (interval / 10 >= decade) decade *= 10;
     const std::int64_t lead = interval / decade;
     return (lead == 1 ? 2 : lead == 2 ? 5 : 10) * decade;
 }
