@@ -8,8 +8,8 @@
 #include <ostream>
 #include <sstream>
 
+#include "core/law_traits.h"
 #include "core/number_text.h"
-#include "core/pair_potential.h"
 #include "core/quiet_faults.h"
 
 namespace korvelan {
@@ -60,21 +60,21 @@ void AddEnergies(const World& world, ForceLaw law, Diagnostics& d) {
         d.barycentre[axis] =
             mass == 0 ? std::numeric_limits<Extended80>::quiet_NaN() : sum[axis] / mass;
     }
-    Extended80 potential = 0;
-    for (GravonIndex i = 1; i <= GravonCount; ++i) {
-        if (!world.Present[i]) continue;
-        for (GravonIndex j = i + 1; j <= GravonCount; ++j) {
-            if (!world.Present[j]) continue;
-            const Extended80 r = std::sqrt(SquaredDistance(world, i, j));
-            const Extended80 psi =
-                world.B[i] == world.B[j]
-                    ? PairPotential(law, r, world.B[i])
-                    : (PairPotential(law, r, world.B[i]) + PairPotential(law, r, world.B[j])) / 2;
-            potential = potential + (world.A[i] * world.A[j]) * psi;
+    d.potentialEnergy = VisitLaw(law, [&](auto traits) {
+        using Law = decltype(traits);
+        Extended80 potential = 0;
+        for (GravonIndex i = 1; i <= GravonCount; ++i) {
+            if (!world.Present[i]) continue;
+            for (GravonIndex j = i + 1; j <= GravonCount; ++j) {
+                if (!world.Present[j]) continue;
+                const Extended80 r = std::sqrt(SquaredDistance(world, i, j));
+                const Extended80 psi = Law::PairPotential(r, world.B[i], world.B[j]);
+                potential = potential + (world.A[i] * world.A[j]) * psi;
+            }
         }
-    }
-    d.potentialEnergy = potential;
-    d.energy = weighted + potential;
+        return potential;
+    });
+    d.energy = weighted + d.potentialEnergy;
     d.equalB = EqualB(world);
 }
 

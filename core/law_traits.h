@@ -53,6 +53,15 @@ struct Sums {
 template <ForceLaw law>
 struct LawTraits;
 
+// The potential of a pair whose gravons have B bi and bj: psi(r; B) when the
+// B are equal, else the mean of psi(r; bi) and psi(r; bj), which no motion
+// conserves. For laws whose psi shares nothing between two B.
+template <class Law>
+Extended80 MeanPairPotential(Extended80 r, Extended80 bi, Extended80 bj) {
+    if (bi == bj) return Law::Potential(r, bi);
+    return (Law::Potential(r, bi) + Law::Potential(r, bj)) / 2;
+}
+
 // E: s -= (((r^-2 * u) * A_j) * B_j) * exp(-B_j / r)
 template <>
 struct LawTraits<ForceLaw::E> {
@@ -93,6 +102,9 @@ struct LawTraits<ForceLaw::E> {
 
     // Pair potential: psi = exp(-B / r).
     static Extended80 Potential(Extended80 r, Extended80 b) { return std::exp(-b / r); }
+    static Extended80 PairPotential(Extended80 r, Extended80 bi, Extended80 bj) {
+        return MeanPairPotential<LawTraits>(r, bi, bj);
+    }
 };
 
 // PE: s += ((((r^-2 * u) * A_j) * B_j) * r^(B_j / r)) * (1 - ln r)
@@ -135,8 +147,19 @@ struct LawTraits<ForceLaw::PE> {
         s.z = s.z + (((dz * a) * b) * v) * slope;
     }
 
-    // Pair potential: psi = -r^(B / r).
-    static Extended80 Potential(Extended80 r, Extended80 b) { return -Power(r, b / r); }
+    // Pair potential: psi = -r^(B / r), as -exp((B / r) ln r) like Power.
+    static Extended80 Potential(Extended80 r, Extended80 b) {
+        return PotentialOfLog(r, std::log(r), b);
+    }
+    // Two B share ln r, which costs as much as the exp of each.
+    static Extended80 PairPotential(Extended80 r, Extended80 bi, Extended80 bj) {
+        const Extended80 logR = std::log(r);
+        if (bi == bj) return PotentialOfLog(r, logR, bi);
+        return (PotentialOfLog(r, logR, bi) + PotentialOfLog(r, logR, bj)) / 2;
+    }
+    static Extended80 PotentialOfLog(Extended80 r, Extended80 logR, Extended80 b) {
+        return -std::exp((b / r) * logR);
+    }
 };
 
 // PES: rho = (1.029 / B_j) r, sigma = (0.1029 / B_j) r,
@@ -228,6 +251,9 @@ struct LawTraits<ForceLaw::PES> {
         const Extended80 sigma = (k0_1029 / b) * r;
         const Extended80 e = (2.5L - Power(rho, 20)) * Power(sigma, -1);
         return kMinus0_637 * Power(rho, e);
+    }
+    static Extended80 PairPotential(Extended80 r, Extended80 bi, Extended80 bj) {
+        return MeanPairPotential<LawTraits>(r, bi, bj);
     }
 };
 
