@@ -8,17 +8,20 @@
 // results are the same bits as the literal step's.
 //
 // A phase large enough to pay is spread over the engine's worker team in
-// chunks: each stage's list is cut into chunks of about the same work, and a
-// member takes the next chunk from a counter as it comes free, so a core the
-// host takes away for a while holds up the step by one chunk, not by a fixed
-// share. Each value is still computed whole by one thread and each sum runs
-// over its sources in slot order, so the bits depend neither on the number of
-// threads nor on who took which chunk.
+// chunks: each stage's list is cut into chunks of about the same work, and
+// each member first takes the chunks of its own part of the list, in order,
+// then those left in the others' parts, each from a counter as it comes free.
+// So a core the host takes away for a while holds up the step by one chunk,
+// not by a fixed share, and while no core is held up each member works on the
+// same slots in every stage, whose values are then in its own cache. Each value is still computed
+// whole by one thread and each sum runs over its sources in slot order, so the bits depend neither
+// on the number of threads nor on who took which chunk.
 #include "core/step_kernels.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <memory>
 
 #include "core/fault.h"
 #include "core/law_traits.h"
@@ -155,7 +158,9 @@ public:
           team_(members > 1 ? team.team : nullptr),
           hook_(team.hook),
           hookContext_(team.hookContext),
-          chunked_(members > 1 || team.hook != nullptr) {}
+          chunked_(members > 1 || team.hook != nullptr),
+          members_(members),
+          counters_(chunked_ ? std::make_unique<Counter[]>(kLists * members) : nullptr) {}
 
     void operator()(int member) {
         VisitLaw(law_, [&](auto traits) { Member<decltype(traits)>(member); });
@@ -194,22 +199,29 @@ private:
     }
 
     // Calls work(range) for chunks of `size` of the count items, each chunk
-    // on the member that takes it first. Alone, the whole list in one call.
-    // The chunks' data is published by the meetings between stages, so the
-    // counters need no ordering of their own.
+    // on the member that takes it first: the chunks are cut into one part per
+    // member, and a member takes from its own part, then from the parts after
+    // it. Alone, the whole list in one call. The chunks' data is published by
+    // the meetings between stages, so the counters need no ordering of their
+    // own.
     template <class Work>
     void ForChunks(int member, List list, int count, int size, Work&& work) {
         if (!chunked_) {
             work(Range{0, count});
             return;
         }
-        const int chunks = (count + size - 1) / size;
-        std::atomic<int>& next = counters_[list].next;
-        for (;;) {
-            const int chunk = next.fetch_add(1, std::memory_order_relaxed);
-            if (chunk >= chunks) break;
-            if (hook_ != nullptr) hook_(hookContext_, member, list, chunk);
-            work(Range{chunk * size, std::min(count, (chunk + 1) * size)});
+        const long chunks = (count + size - 1) / size;
+        for (int k = 0; k < members_; ++k) {
+            const int owner = (member + k) % members_;
+            const int begin = static_cast<int>(chunks * owner / members_);
+            const int end = static_cast<int>(chunks * (owner + 1) / members_);
+            std::atomic<int>& taken = counters_[list * members_ + owner].taken;
+            for (;;) {
+                const int chunk = begin + taken.fetch_add(1, std::memory_order_relaxed);
+                if (chunk >= end) break;
+                if (hook_ != nullptr) hook_(hookContext_, member, list, chunk);
+                work(Range{chunk * size, std::min(count, (chunk + 1) * size)});
+            }
         }
     }
 
@@ -217,9 +229,10 @@ private:
         if (team_ != nullptr) team_->Sync();
     }
 
-    // A counter on a cache line of its own: the members take from it at once.
+    // Chunks taken from one member's part of one list, on a cache line of its
+    // own: its member takes from it while the others take from theirs.
     struct alignas(64) Counter {
-        std::atomic<int> next{0};
+        std::atomic<int> taken{0};
     };
 
     World& world_;
@@ -232,7 +245,8 @@ private:
     const ChunkHook hook_;
     void* const hookContext_;
     const bool chunked_;
-    Counter counters_[kLists];
+    const int members_;
+    const std::unique_ptr<Counter[]> counters_;  // [list * members + owner]
     std::atomic<bool> faulted_{false};
 };
 
