@@ -11,7 +11,6 @@
 #include <csignal>
 #include <cstdio>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
