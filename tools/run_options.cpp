@@ -214,45 +214,40 @@ std::string Wrapped(const std::string& first, std::string_view text) {
     std::string out;
     std::string prefix = first;
     std::string line;
-    const auto end = [&] {
-        (out += prefix + line) += '\n';
-        prefix = std::string(kHelpColumn, ' ');
-        line.clear();
-    };
-    std::size_t pos = 0;
-    bool spaced = false;  // a space comes before the next piece
-    while (pos < text.size()) {
-        // The next piece: up to a space, or through a comma a word goes on after.
-        std::size_t stop = pos;
-        while (stop < text.size() && text[stop] != ' ' &&
-               !(text[stop] == ',' && stop + 1 < text.size() && text[stop + 1] != ' ')) {
-            ++stop;
-        }
-        if (stop < text.size() && text[stop] == ',') ++stop;
-        std::string_view piece = text.substr(pos, stop - pos);
-        const std::size_t lineEnd = piece.find('\n');
-        if (lineEnd != std::string_view::npos) {
-            piece = piece.substr(0, lineEnd);
-            stop = pos + lineEnd;
-        }
+    const auto add = [&](std::string_view piece, bool spaced) {
         const bool space = spaced && !line.empty();
         if (!line.empty() && kHelpColumn + line.size() + space + piece.size() > kLineWidth) {
-            end();
+            (out += prefix + line) += '\n';
+            prefix = std::string(kHelpColumn, ' ');
             line = piece;
         } else {
             (line += space ? " " : "") += piece;
         }
-        if (lineEnd != std::string_view::npos) {
-            end();
-            spaced = false;
-            pos = stop + 1;
-            continue;
+    };
+    std::size_t from = 0;
+    while (true) {
+        const std::size_t to = std::min(text.find('\n', from), text.size());
+        const std::string_view paragraph = text.substr(from, to - from);
+        bool spaced = false;  // a space comes before the next piece
+        for (std::size_t pos = 0; pos < paragraph.size();) {
+            // The next piece: up to a space, or through a comma a word goes on after.
+            std::size_t stop = pos;
+            while (stop < paragraph.size() && paragraph[stop] != ' ' &&
+                   !(paragraph[stop] == ',' && stop + 1 < paragraph.size() &&
+                     paragraph[stop + 1] != ' ')) {
+                ++stop;
+            }
+            if (stop < paragraph.size() && paragraph[stop] == ',') ++stop;
+            add(paragraph.substr(pos, stop - pos), spaced);
+            spaced = stop < paragraph.size() && paragraph[stop] == ' ';
+            pos = stop + (spaced ? 1 : 0);
         }
-        spaced = stop < text.size() && text[stop] == ' ';
-        pos = spaced ? stop + 1 : stop;
+        (out += prefix + line) += '\n';
+        prefix = std::string(kHelpColumn, ' ');
+        line.clear();
+        if (to == text.size()) return out;
+        from = to + 1;
     }
-    end();
-    return out;
 }
 
 // An option and its value's name, with its help beside it where the two fit

@@ -185,7 +185,14 @@ TEST(RunUsage, ListsEveryOptionFromTheTables) {
         EXPECT_TRUE(after == ' ' || after == '\n') << label;
     }
     std::istringstream lines(usage);
-    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_LE(line.size(), 79u) << line;
+        // An indented line is an option's, or its help's in the help column.
+        const std::size_t indent = line.find_first_not_of(' ');
+        if (indent != 0 && indent != std::string::npos) {
+            EXPECT_TRUE((indent == 2 && line.substr(2, 2) == "--") || indent == 17) << line;
+        }
+    }
     std::string flat;  // the text with each run of blanks and line breaks as one space
     for (const char c : usage) {
         const bool blank = c == ' ' || c == '\n';
