@@ -47,8 +47,7 @@ constexpr int kExitSignalBase = 128;
 // on, so an interrupted run leaves every row of its passes whole.
 class CsvWriter {
 public:
-    // Throws IOError.
-    // An empty header writes none.
+    // Throws IOError. An empty header writes none.
     void open(const std::string& name, std::string_view header) {
         name_ = name == "-" ? "standard output" : name;
         if (name == "-") {
