@@ -11,7 +11,6 @@
 #include <csignal>
 #include <cstdio>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +20,7 @@
 #include "core/number_text.h"
 #include "core/step.h"
 #include "core/worker_team.h"
+#include "documents/exports/trajectory_csv.h"
 #include "documents/exports/xyz_trajectory.h"
 #include "documents/file_io.h"
 #include "documents/foreign_file.h"
@@ -28,6 +28,7 @@
 #include "documents/listing.h"
 #include "documents/session.h"
 #include "tools/run_checkpoint.h"
+#include "tools/run_options.h"
 
 namespace korvelan {
 namespace {
@@ -41,311 +42,13 @@ constexpr int kExitFault = 3;
 // Plus the signal's number, as a shell reports a program the signal ended.
 constexpr int kExitSignalBase = 128;
 
-constexpr const char* kUsage =
-    "Usage: korvelan-run [OPTION]... IN.gwo [OUT.gwo]\n"
-    "Runs the world of IN.gwo for a number of passes of the run loop and writes\n"
-    "the world after the last pass to OUT.gwo. OUT.gwo is optional: without it,\n"
-    "--csv, --diagnostics or --listing the run writes nothing.\n"
-    "\n"
-    "  --steps N      passes to run (default 1)\n"
-    "  --law LAW      force formula: E, PE or PES (default PE)\n"
-    "  --cool         damp velocities by 0.99 per step\n"
-    "  --no-blockade  let gravons 41 to 48 move freely\n"
-    "  --dt VALUE     time step instead of the file's (always with a decimal point\n"
-    "                 '.', whatever the locale)\n"
-    "  --csv FILE     write step,slot,A,B,X,Y,Z,V,U,W of every present gravon at\n"
-    "                 step 0 and every K-th step ('-' for standard output); FILE\n"
-    "                 must not name IN or OUT\n"
-    "  --diagnostics FILE\n"
-    "%DIAGNOSTICS%"
-    "  --xyz FILE     write the trajectory of step 0 and every K-th step in the\n"
-    "                 extended XYZ format that ASE and OVITO read ('-' for standard\n"
-    "                 output); FILE must not name IN, OUT or another output\n"
-    "  --every K      the K of --csv, --diagnostics and --xyz (default 1)\n"
-    "  --checkpoint FILE\n"
-    "                 every --checkpoint-every passes, and when a signal ends it,\n"
-    "                 write the world to FILE and the run's state to FILE.json; the\n"
-    "                 same command line run again resumes from there and ends with\n"
-    "                 the same bytes (no '-' outputs then)\n"
-    "  --checkpoint-every K\n"
-    "                 passes between checkpoints (default 1000)\n"
-    "  --listing      print the listing grid after the run, cells separated by tabs\n"
-    "  --velocities   the listing shows velocities instead of positions\n"
-    "  --threads N    threads for each step (default: one per usable core; more are\n"
-    "                 capped at that; 1 when many runs share the machine)\n"
-    "  --force        replace an existing OUT.gwo that is not a world file (one\n"
-    "                 whose size is not 3912 bytes); without it such an OUT.gwo\n"
-    "                 is refused with status 2\n"
-    "  --help         show this text\n"
-    "\n"
-    "In the diagnostics A weighs the weighted momentum, the barycentre and the\n"
-    "kinetic part of energy; potential_energy is the force formula's pair sum.\n"
-    "energy_drift is the change of energy since pass 0 over its size, and\n"
-    "conserved turns 0 for good once Cool, Blockade holding a gravon, an\n"
-    "annihilation or gravons of different B break the conservation.\n"
-    "\n"
-    "Numbers in the CSV carry 21 significant digits, enough to recover every value\n"
-    "exactly. Ctrl+C, SIGTERM or SIGHUP ends the run after the pass in progress; a\n"
-    "second one ends the program at once. An output that fails (a closed pipe)\n"
-    "ends the run too. OUT.gwo is written in every case.\n"
-    "\n"
-    "IN.gwo must be a regular file; OUT.gwo and FILE may also be a device such as\n"
-    "/dev/null, or a pipe or terminal the caller opened (/dev/stdout, /dev/fd/N),\n"
-    "written in place. Any other fifo is refused: the runner never waits for one.\n"
-    "\n"
-    "Exit status: 0 success; 1 an output (OUT.gwo, the CSV or the listing) could\n"
-    "not be written, which wins over 3 and 128+N; 2 bad usage or an input that\n"
-    "cannot be read; 3 an arithmetic fault (OUT.gwo receives the world as the\n"
-    "faulting pass left its current values: a fault in the live centre of mass\n"
-    "comes after the step has moved the gravons); 128+N ended by signal N (OUT.gwo\n"
-    "receives the last finished pass): 129 SIGHUP, 130 SIGINT (Ctrl+C), 143 SIGTERM.\n";
-
-// The usage text with the diagnostics' columns, from their table: triples
-// ending in _x, _y, _z are written name_x..z, and the list wraps at 79.
-std::string Usage() {
-    // Each token with whether a space goes before it: the column list breaks
-    // only after its commas.
-    std::vector<std::pair<std::string, bool>> tokens = {{"write", true}};
-    const auto columns = DiagnosticsColumns();
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        std::string name = columns[i].name;
-        const std::string stem = name.size() > 2 ? name.substr(0, name.size() - 1) : "";
-        if (name.ends_with("_x") && i + 2 < columns.size() && columns[i + 1].name == stem + "y" &&
-            columns[i + 2].name == stem + "z") {
-            name += "..z";
-            i += 2;
-        }
-        tokens.emplace_back(name + (i + 1 < columns.size() ? "," : ""), i == 0);
-    }
-    for (const char* word : {"at",   "pass", "0",        "and",      "every", "K-th",  "pass",
-                             "('-'", "for",  "standard", "output);", "FILE",  "must",  "not",
-                             "name", "IN,",  "OUT",      "or",       "the",   "--csv", "file"}) {
-        tokens.emplace_back(word, true);
-    }
-    const std::string indent(17, ' ');
-    std::string text, line;
-    for (const auto& [token, spaced] : tokens) {
-        const bool space = spaced && !line.empty();
-        if (!line.empty() && indent.size() + line.size() + space + token.size() > 79) {
-            text += indent + line + '\n';
-            line = token;
-        } else {
-            line += (space ? " " : "") + token;
-        }
-    }
-    text += indent + line + '\n';
-    std::string usage = kUsage;
-    const std::string mark = "%DIAGNOSTICS%";
-    usage.replace(usage.find(mark), mark.size(), text);
-    return usage;
-}
-
-struct Options {
-    std::int32_t steps = 1;
-    StepSettings step;  // the main window's start state: PE, Blockade on, Cool off
-    std::optional<Extended80> dt;
-    std::string csv;
-    std::string diagnostics;
-    std::int32_t every = 1;
-    std::string xyz;
-    std::string checkpoint;
-    std::optional<std::int32_t> checkpointEvery;
-    bool listing = false;
-    bool velocities = false;
-    std::optional<int> threads;
-    std::string in;
-    std::string out;
-    bool force = false;  // OUT may replace a file that is no world
-};
-
-struct UsageError {
-    std::string text;
-};
-
-// Far beyond any machine's cores; a larger count is surely a typing error.
-constexpr std::int32_t kMostThreads = 1024;
-
-std::int32_t CountOfAtLeast(std::string_view text, std::int32_t least) {
-    const std::int32_t value = ParseInteger(text);
-    if (value < least) {
-        throw UsageError{"'" + std::string(text) + "' must be at least " + std::to_string(least)};
-    }
-    return value;
-}
-
-ForceLaw LawNamed(std::string_view name) {
-    if (const std::optional<ForceLaw> law = ParseLaw(name)) return *law;
-    throw UsageError{"unknown force formula '" + std::string(name) + "' (" + LawNameList() + ")"};
-}
-
-// The files an option writes, besides OUT. A further output option joins here
-// with one line.
-std::vector<std::pair<std::string, const std::string*>> OutputOptions(const Options& options) {
-    return {
-        {"--csv", &options.csv},
-        {"--diagnostics", &options.diagnostics},
-        {"--xyz", &options.xyz},
-        {"--checkpoint", &options.checkpoint},
-    };
-}
-
-// Whether two names lead to one file; "-" is standard output, compared by the
-// file it is open on (a caller may open it on IN).
-bool SameTarget(const std::string& a, const std::string& b) {
-    if (a == "-" && b == "-") return true;
-    if (a == "-") return SameFileAsDescriptor(STDOUT_FILENO, b);
-    if (b == "-") return SameFileAsDescriptor(STDOUT_FILENO, a);
-    return SameFile(a, b);
-}
-
-// An output option naming IN or OUT would write its text over a world, and
-// two naming one file would mix their texts: refused before anything is written.
-void CheckOutputsApart(const Options& options) {
-    std::vector<std::pair<std::string, const std::string*>> taken = {{"IN", &options.in}};
-    if (!options.out.empty()) taken.emplace_back("OUT", &options.out);
-    for (const auto& [option, name] : OutputOptions(options)) {
-        if (name->empty()) continue;
-        for (const auto& [other, otherName] : taken) {
-            if (SameTarget(*name, *otherName)) {
-                throw UsageError{"'" + option + "' names the same file as " + other};
-            }
-        }
-        taken.emplace_back("'" + option + "'", name);
-    }
-    // The listing follows the CSV texts on standard output, but must not land in a world.
-    if (options.listing) {
-        for (const auto& [world, name] : {std::pair{"IN", &options.in}, {"OUT", &options.out}}) {
-            if (!name->empty() && SameTarget("-", *name)) {
-                throw UsageError{"'--listing' writes to the same file as " + std::string(world)};
-            }
-        }
-    }
-}
-
-// A resumed run cuts its outputs back to the checkpoint, which standard output
-// cannot do.
-void CheckCheckpointOptions(const Options& options) {
-    if (options.checkpoint.empty()) {
-        if (options.checkpointEvery) {
-            throw UsageError{"option '--checkpoint-every' needs '--checkpoint'"};
-        }
-        return;
-    }
-    if (options.checkpoint == "-") throw UsageError{"'--checkpoint' cannot be standard output"};
-    for (const auto& [option, name] : OutputOptions(options)) {
-        if (*name == "-") {
-            throw UsageError{"'" + option + " -' cannot be resumed: '--checkpoint' needs files"};
-        }
-    }
-}
-
-// Throws UsageError or ConversionError; returns nullopt for --help.
-std::optional<Options> ParseArguments(int argc, char** argv) {
-    Options options;
-    std::vector<std::string> files;
-    bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (optionsEnded || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
-            if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-                throw UsageError{"unknown option '" + arg + "'"};
-            }
-            files.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        std::optional<std::string> value;
-        if (const auto eq = arg.find('='); eq != std::string::npos) {
-            value = arg.substr(eq + 1);
-            arg.resize(eq);
-        }
-        const auto needValue = [&]() -> std::string {
-            if (value) return *value;
-            if (i + 1 >= argc) throw UsageError{"option '" + arg + "' needs a value"};
-            return argv[++i];
-        };
-        const auto noValue = [&] {
-            if (value) throw UsageError{"option '" + arg + "' takes no value"};
-        };
-        if (arg == "--help") {
-            return std::nullopt;
-        } else if (arg == "--steps") {
-            options.steps = CountOfAtLeast(needValue(), 0);
-        } else if (arg == "--law") {
-            options.step.law = LawNamed(needValue());
-        } else if (arg == "--cool") {
-            noValue();
-            options.step.cool = true;
-        } else if (arg == "--no-blockade") {
-            noValue();
-            options.step.blockade = false;
-        } else if (arg == "--dt") {
-            options.dt = ParseFloat(needValue(), '.');
-        } else if (arg == "--csv") {
-            options.csv = needValue();
-            if (options.csv.empty()) throw UsageError{"option '--csv' needs a file name"};
-        } else if (arg == "--diagnostics") {
-            options.diagnostics = needValue();
-            if (options.diagnostics.empty()) {
-                throw UsageError{"option '--diagnostics' needs a file name"};
-            }
-        } else if (arg == "--xyz" || arg == "--checkpoint") {
-            std::string& name = arg == "--xyz" ? options.xyz : options.checkpoint;
-            name = needValue();
-            if (name.empty()) throw UsageError{"option '" + arg + "' needs a file name"};
-        } else if (arg == "--checkpoint-every") {
-            options.checkpointEvery = CountOfAtLeast(needValue(), 1);
-        } else if (arg == "--every") {
-            options.every = CountOfAtLeast(needValue(), 1);
-        } else if (arg == "--listing") {
-            noValue();
-            options.listing = true;
-        } else if (arg == "--force") {
-            noValue();
-            options.force = true;
-        } else if (arg == "--velocities") {
-            noValue();
-            options.velocities = true;
-        } else if (arg == "--threads") {
-            const std::string text = needValue();
-            options.threads = CountOfAtLeast(text, 1);
-            // A count is typed as digits; " 2" or "+3" is more likely a slip.
-            if (!std::all_of(text.begin(), text.end(),
-                             [](char c) { return c >= '0' && c <= '9'; })) {
-                throw UsageError{"'" + text + "' is not a valid integer value"};
-            }
-            if (*options.threads > kMostThreads) {
-                throw UsageError{"'" + text + "' must be at most " + std::to_string(kMostThreads)};
-            }
-        } else {
-            throw UsageError{"unknown option '" + arg + "'"};
-        }
-    }
-    if (files.empty()) throw UsageError{"no input world file"};
-    if (files.size() > 2) throw UsageError{"too many file names"};
-    for (const std::string& file : files) {
-        if (file.empty()) throw UsageError{"an empty file name"};
-    }
-    options.in = files[0];
-    if (files.size() == 2) options.out = files[1];
-    CheckOutputsApart(options);
-    CheckCheckpointOptions(options);
-    return options;
-}
-
-// The --csv file's columns: one row per present gravon.
-constexpr const char* kTrajectoryCsvHeader = "step,slot,A,B,X,Y,Z,V,U,W";
-
 // Rows of a CSV file; the first write error is kept and reported at the end.
 // Only whole rows are handed to the file, and a write a signal interrupts goes
 // on, so an interrupted run leaves every row of its passes whole.
 class CsvWriter {
 public:
-    // Throws IOError.
-    void open(const std::string& name, const char* header) {
+    // Throws IOError. An empty header writes none.
+    void open(const std::string& name, std::string_view header) {
         name_ = name == "-" ? "standard output" : name;
         if (name == "-") {
             fd_ = STDOUT_FILENO;
@@ -353,7 +56,7 @@ public:
             owned_ = OpenForStreaming(name);
             fd_ = owned_.get();
         }
-        if (header != nullptr) line(header);
+        if (!header.empty()) line(header);
     }
     // Goes on with a file that a checkpoint counted mark.bytes of, already cut
     // back to them.
@@ -364,16 +67,16 @@ public:
         bytes_ = mark.bytes;
         digest_.Restore(mark.digest);
     }
-    void line(const std::string& text) {
-        write(text);
-        write("\n");
+    // A line, handed to the file with its line end.
+    void line(std::string_view text) {
+        append(text);
+        append("\n");
+        flushIfFull();
     }
+    // Whole lines, such as a pass's rows.
     void write(std::string_view text) {
-        if (fd_ < 0) return;
-        buffer_ += text;
-        digest_.Add(text);
-        bytes_ += text.size();
-        if (buffer_.size() >= kFlushAt) flush();
+        append(text);
+        flushIfFull();
     }
     // Sends everything written so far to the disk and says how much that is,
     // for a checkpoint. False when the file has failed.
@@ -390,19 +93,6 @@ public:
         mark.bytes = bytes_;
         mark.digest = digest_.Value();
         return true;
-    }
-    void rows(const World& world, std::int32_t step) {
-        if (fd_ < 0) return;
-        std::string row;
-        for (GravonIndex k = 1; k <= GravonCount; ++k) {
-            if (world.Present[k] == 0) continue;
-            row = std::to_string(step) + ',' + std::to_string(k);
-            for (const SlotArray* array :
-                 {&world.A, &world.B, &world.X, &world.Y, &world.Z, &world.V, &world.U, &world.W}) {
-                (row += ',') += FormatExact((*array)[k]);
-            }
-            line(row);
-        }
     }
     // A write failed (a closed pipe, a full disk): the run has no reason to go on.
     bool failed() const { return error_ != 0; }
@@ -421,6 +111,15 @@ public:
 private:
     static constexpr std::size_t kFlushAt = 65536;
 
+    void append(std::string_view text) {
+        if (fd_ < 0) return;
+        buffer_ += text;
+        digest_.Add(text);
+        bytes_ += text.size();
+    }
+    void flushIfFull() {
+        if (buffer_.size() >= kFlushAt) flush();
+    }
     void flush() {
         if (error_ == 0 && !buffer_.empty())
             error_ = WriteFully(fd_, buffer_.data(), buffer_.size());
@@ -496,7 +195,7 @@ void Report(const std::string& text) {
 // What a resumed run must share with the run that made the checkpoint: the
 // options that shape the outputs' bytes. --threads gives the same bits for
 // every count, and --steps may grow.
-CheckpointState CheckpointBase(const Options& options, const std::string& inBytes) {
+CheckpointState CheckpointBase(const RunOptions& options, const std::string& inBytes) {
     CheckpointState state;
     Digest in;
     in.Add(inBytes);
@@ -519,214 +218,273 @@ CheckpointState CheckpointBase(const Options& options, const std::string& inByte
     return state;
 }
 
-int Run(const Options& options) {
+// One run, step by step. A step that ends the run early gives its exit status.
+class Runner {
+public:
+    explicit Runner(const RunOptions& options) : options_(options) {}
+
+    int Run() {
+        if (const auto refused = RefuseForeignOut()) return *refused;
+        CatchSignals();
+        if (const auto failed = ReadIn()) return *failed;
+        if (const auto failed = ResumeFromCheckpoint()) return *failed;
+        Prepare();
+        if (const auto failed = OpenOutputs()) return *failed;
+        RunPasses();
+        CloseOutputs();
+        WriteOut();
+        PrintListing();
+        return status_;
+    }
+
+private:
+    // An output file, its option and the header it starts with.
+    struct Output {
+        CsvWriter& writer;
+        const std::string& name;
+        std::string header;
+        const char* option;
+    };
+
     // Any file of a world's size or more reads as a world: writing OUT over a
     // picture or a table would lose it for good.
-    if (!options.force && !options.out.empty()) {
-        if (const std::optional<std::uintmax_t> size = ForeignFileSize(options.out)) {
-            Report(options.out + ": holds " + std::to_string(*size) +
+    std::optional<int> RefuseForeignOut() const {
+        if (options_.force || options_.out.empty()) return std::nullopt;
+        if (const std::optional<std::uintmax_t> size = ForeignFileSize(options_.out)) {
+            Report(options_.out + ": holds " + std::to_string(*size) +
                    " bytes, not a Korvelan world; --force replaces it");
             return kExitUsage;
         }
+        return std::nullopt;
     }
-    CatchSignals();
-    World world;
-    DocumentNames names;
-    Session session{world, names, RecordBuffer()};
-    try {
-        ReadWorld(session, options.in);
-    } catch (const IOError& e) {
-        Report(options.in + ": " + e.what());
-        return kExitUsage;
-    }
-    // A checkpoint of this run, if one was made, takes the place of IN's world.
-    CheckpointState checkpointBase;
-    std::optional<LoadedCheckpoint> resumed;
-    if (!options.checkpoint.empty()) {
+
+    std::optional<int> ReadIn() {
         try {
-            checkpointBase = CheckpointBase(options, ReadWholeRegularFile(options.in));
-            resumed = ReadCheckpoint(options.checkpoint);
-            if (resumed) {
+            ReadWorld(session_, options_.in);
+        } catch (const IOError& e) {
+            Report(options_.in + ": " + e.what());
+            return kExitUsage;
+        }
+        return std::nullopt;
+    }
+
+    // A checkpoint of this run, if one was made, takes the place of IN's world.
+    std::optional<int> ResumeFromCheckpoint() {
+        if (options_.checkpoint.empty()) return std::nullopt;
+        try {
+            checkpointBase_ = CheckpointBase(options_, ReadWholeRegularFile(options_.in));
+            resumed_ = ReadCheckpoint(options_.checkpoint);
+            if (resumed_) {
                 const std::string differs =
-                    CheckpointMismatch(resumed->state, checkpointBase, options.steps);
+                    CheckpointMismatch(resumed_->state, checkpointBase_, options_.steps);
                 if (!differs.empty()) {
-                    throw CheckpointError{"'" + options.checkpoint +
+                    throw CheckpointError{"'" + options_.checkpoint +
                                           "' was made by another run: " + differs};
                 }
             }
         } catch (const IOError& e) {
-            Report(options.in + ": " + e.what());
+            Report(options_.in + ": " + e.what());
             return kExitUsage;
         } catch (const CheckpointError& e) {
             Report("checkpoint " + e.text);
             return kExitUsage;
         }
-        if (resumed) {
-            RecordBuffer() = resumed->record;
-            UnpackWorld(RecordBuffer(), world);
-            world.StepCount = resumed->state.pass;
+        if (resumed_) {
+            RecordBuffer() = resumed_->record;
+            UnpackWorld(RecordBuffer(), world_);
+            world_.StepCount = resumed_->state.pass;
         }
+        return std::nullopt;
     }
-    if (options.dt) world.Dt = *options.dt;
-    // Said before the run, so that a long run nobody will see can be stopped.
-    if (options.out.empty() && options.csv.empty() && options.diagnostics.empty() &&
-        options.xyz.empty() && !options.listing) {
-        Report("no OUT.gwo, --csv, --diagnostics or --listing given: the run writes nothing");
-    }
-    // More threads than cores would only wait for each other.
-    const int cores = UsableCores();
-    SetStepThreads(std::min(options.threads.value_or(cores), cores));
 
-    CsvWriter csv;
-    CsvWriter diagnostics;
-    CsvWriter xyz;
-    const std::string diagnosticsHeader = DiagnosticsCsvHeader();
-    ConservationWatch watch;
-    const struct {
-        CsvWriter& writer;
-        const std::string& name;
-        const char* header;
-        const char* option;
-    } writers[] = {
-        {csv, options.csv, kTrajectoryCsvHeader, "--csv"},
-        {diagnostics, options.diagnostics, diagnosticsHeader.c_str(), "--diagnostics"},
-        {xyz, options.xyz, nullptr, "--xyz"},
-    };
-    for (const auto& w : writers) {
-        if (w.name.empty()) continue;
-        try {
-            if (resumed) {
-                const auto& marks = resumed->state.outputs;
-                const auto mark = std::find_if(marks.begin(), marks.end(),
-                                               [&](const auto& m) { return m.option == w.option; });
-                if (mark == marks.end()) {
-                    throw CheckpointError{"'" + options.checkpoint + "' has no " + w.option};
+    void Prepare() {
+        if (options_.dt) world_.Dt = *options_.dt;
+        // Said before the run, so that a long run nobody will see can be stopped.
+        if (options_.out.empty() && options_.csv.empty() && options_.diagnostics.empty() &&
+            options_.xyz.empty() && !options_.listing) {
+            Report("no OUT.gwo, --csv, --diagnostics or --listing given: the run writes nothing");
+        }
+        // More threads than cores would only wait for each other.
+        const int cores = UsableCores();
+        SetStepThreads(std::min(options_.threads.value_or(cores), cores));
+        settings_.step = options_.step;
+        settings_.listVelocities = options_.velocities;
+    }
+
+    // Each output new, or cut back to where the checkpoint left it.
+    std::optional<int> OpenOutputs() {
+        for (const Output& o : outputs_) {
+            if (o.name.empty()) continue;
+            try {
+                if (resumed_) {
+                    const auto& marks = resumed_->state.outputs;
+                    const auto mark = std::find_if(marks.begin(), marks.end(), [&](const auto& m) {
+                        return m.option == o.option;
+                    });
+                    if (mark == marks.end()) {
+                        throw CheckpointError{"'" + options_.checkpoint + "' has no " + o.option};
+                    }
+                    o.writer.resume(ReopenCutBack(*mark), *mark);
+                } else {
+                    o.writer.open(o.name, o.header);
                 }
-                w.writer.resume(ReopenCutBack(*mark), *mark);
-            } else {
-                w.writer.open(w.name, w.header);
+            } catch (const IOError& e) {
+                Report(o.name + ": " + e.what());
+                for (const Output& other : outputs_) other.writer.close();
+                return kExitOutputFailed;
+            } catch (const CheckpointError& e) {
+                Report("checkpoint: " + e.text);
+                for (const Output& other : outputs_) other.writer.close();
+                return kExitUsage;
             }
-        } catch (const IOError& e) {
-            Report(w.name + ": " + e.what());
-            for (const auto& other : writers) other.writer.close();
-            return kExitOutputFailed;
-        } catch (const CheckpointError& e) {
-            Report("checkpoint: " + e.text);
-            for (const auto& other : writers) other.writer.close();
-            return kExitUsage;
         }
+        // The slots of the first frame make every frame, also after a resume.
+        trajectory_ = resumed_ ? XyzTrajectory(resumed_->state.xyzSlots) : XyzTrajectory(world_);
+        if (resumed_) {
+            watch_.Recall(resumed_->state.watch);
+            count_ = resumed_->state.pass;
+            checkpointed_ = count_;
+        }
+        return std::nullopt;
     }
-    // The slots of the first frame make every frame, also after a resume.
-    const XyzTrajectory trajectory =
-        resumed ? XyzTrajectory(resumed->state.xyzSlots) : XyzTrajectory(world);
-    PassSettings settings;
-    settings.step = options.step;
-    settings.listVelocities = options.velocities;
 
-    if (resumed) watch.Recall(resumed->state.watch);
-    const auto writeRows = [&](std::int32_t pass) {
-        csv.rows(world, pass);
-        if (!options.diagnostics.empty()) {
-            diagnostics.line(DiagnosticsCsvRow(watch.Take(world, settings.step, pass)));
+    void WriteRows() {
+        if (!options_.csv.empty()) csv_.write(TrajectoryCsvRows(world_, count_));
+        if (!options_.diagnostics.empty()) {
+            diagnostics_.line(DiagnosticsCsvRow(watch_.Take(world_, settings_.step, count_)));
         }
-        if (!options.xyz.empty()) xyz.write(trajectory.Frame(world, pass, options.step));
-    };
+        if (!options_.xyz.empty()) xyz_.write(trajectory_->Frame(world_, count_, options_.step));
+    }
 
-    int status = kExitOk;
-    std::int32_t count = resumed ? resumed->state.pass : 0;
-    std::optional<std::int32_t> checkpointed;
-    if (resumed) checkpointed = count;
     // False when an output or the checkpoint itself failed: the run ends.
-    const auto writeCheckpoint = [&]() -> bool {
-        if (options.checkpoint.empty() || checkpointed == count) return true;
-        CheckpointState state = checkpointBase;
-        state.pass = count;
-        state.xyzSlots = trajectory.Slots();
-        state.watch = watch.Remembered();
-        for (const auto& w : writers) {
-            if (w.name.empty()) continue;
+    bool MakeCheckpoint() {
+        if (options_.checkpoint.empty() || checkpointed_ == count_) return true;
+        CheckpointState state = checkpointBase_;
+        state.pass = count_;
+        state.xyzSlots = trajectory_->Slots();
+        state.watch = watch_.Remembered();
+        for (const Output& o : outputs_) {
+            if (o.name.empty()) continue;
             OutputMark mark;
-            mark.option = w.option;
-            if (!w.writer.mark(mark)) return false;
+            mark.option = o.option;
+            if (!o.writer.mark(mark)) return false;
             state.outputs.push_back(mark);
         }
-        PackWorld(world, RecordBuffer());
+        PackWorld(world_, RecordBuffer());
         try {
-            WriteCheckpoint(options.checkpoint, RecordBuffer(), state);
+            WriteCheckpoint(options_.checkpoint, RecordBuffer(), state);
         } catch (const IOError& e) {
-            Report(options.checkpoint + ": " + e.what());
-            status = kExitOutputFailed;
+            Report(options_.checkpoint + ": " + e.what());
+            status_ = kExitOutputFailed;
             return false;
         }
-        checkpointed = count;
+        checkpointed_ = count_;
         return true;
-    };
-    const std::int32_t checkpointEvery = options.checkpointEvery.value_or(1000);
-    bool checkpointFailed = false;
-    if (!resumed) {
-        writeRows(count);
-        checkpointFailed = !writeCheckpoint();
     }
-    {
-        Progress progress(options.steps);
-        try {
-            while (count < options.steps && !g_signal && !csv.failed() && !diagnostics.failed() &&
-                   !xyz.failed() && !checkpointFailed) {
-                RunPass(world, settings, count);
-                watch.AfterPass(world, settings.step, count);
-                if (count % options.every == 0) writeRows(count);
-                if (count % checkpointEvery == 0) checkpointFailed = !writeCheckpoint();
-                progress.update(count);
-            }
-            // The last pass, or the one a signal stopped at, is where a
-            // resume goes on (with nothing left to do when the run is whole).
-            if (!checkpointFailed) checkpointFailed = !writeCheckpoint();
-        } catch (const ArithmeticFault& fault) {
-            // The world keeps the current values the faulting pass left: a fault
-            // in the step's first phase leaves those of the last pass, one among
-            // gravons 41 to 44 comes after 1 to 40 have moved, and one in the live
-            // centre of mass after the whole step.
-            status = kExitFault;
-            std::fprintf(stderr, "%s: pass %d: %s%s\n", kProgram, count + 1, fault.what(),
-                         FaultPairText(fault).c_str());
+
+    // Pass 0's rows, then the passes until --steps, a signal, a failed output
+    // or an arithmetic fault.
+    void RunPasses() {
+        bool checkpointFailed = false;
+        if (!resumed_) {
+            WriteRows();
+            checkpointFailed = !MakeCheckpoint();
         }
-    }
-    if (status == kExitOk && g_signal) {
-        status = kExitSignalBase + g_signal;
-        Report("interrupted after pass " + std::to_string(count));
-    } else if (status != kExitFault && count < options.steps) {
-        Report("run stopped after pass " + std::to_string(count));
+        const std::int32_t checkpointEvery =
+            options_.checkpointEvery.value_or(kDefaultCheckpointEvery);
+        {
+            // The bar is gone before the run's last words below.
+            Progress progress(options_.steps);
+            try {
+                while (count_ < options_.steps && !g_signal && !csv_.failed() &&
+                       !diagnostics_.failed() && !xyz_.failed() && !checkpointFailed) {
+                    RunPass(world_, settings_, count_);
+                    watch_.AfterPass(world_, settings_.step, count_);
+                    if (count_ % options_.every == 0) WriteRows();
+                    if (count_ % checkpointEvery == 0) checkpointFailed = !MakeCheckpoint();
+                    progress.update(count_);
+                }
+                // The last pass, or the one a signal stopped at, is where a
+                // resume goes on (with nothing left to do when the run is whole).
+                if (!checkpointFailed) MakeCheckpoint();
+            } catch (const ArithmeticFault& fault) {
+                // The world keeps the current values the faulting pass left: a fault
+                // in the step's first phase leaves those of the last pass, one among
+                // gravons 41 to 44 comes after 1 to 40 have moved, and one in the live
+                // centre of mass after the whole step.
+                status_ = kExitFault;
+                std::fprintf(stderr, "%s: pass %d: %s%s\n", kProgram, count_ + 1, fault.what(),
+                             FaultPairText(fault).c_str());
+            }
+        }
+        if (status_ == kExitOk && g_signal) {
+            status_ = kExitSignalBase + g_signal;
+            Report("interrupted after pass " + std::to_string(count_));
+        } else if (status_ != kExitFault && count_ < options_.steps) {
+            Report("run stopped after pass " + std::to_string(count_));
+        }
     }
 
     // A failed output wins over every other status: the caller must not take
     // what it has for the whole result.
-    for (CsvWriter* writer : {&csv, &diagnostics, &xyz}) {
-        if (const int err = writer->close(); err != 0) {
-            Report(writer->name() + ": " + IOErrorFromErrno(err).what());
-            status = kExitOutputFailed;
+    void CloseOutputs() {
+        for (const Output& o : outputs_) {
+            if (const int err = o.writer.close(); err != 0) {
+                Report(o.writer.name() + ": " + IOErrorFromErrno(err).what());
+                status_ = kExitOutputFailed;
+            }
         }
     }
-    if (!options.out.empty()) {
+
+    void WriteOut() {
+        if (options_.out.empty()) return;
         try {
-            WriteWorld(session, options.out);
+            WriteWorld(session_, options_.out);
         } catch (const IOError& e) {
-            Report(options.out + ": " + e.what());
-            status = kExitOutputFailed;
+            Report(options_.out + ": " + e.what());
+            status_ = kExitOutputFailed;
         }
     }
-    if (options.listing) {
+
+    void PrintListing() {
+        if (!options_.listing) return;
         std::string text;
-        for (const auto& row : ListingCells(world, options.velocities)) {
+        for (const auto& row : ListingCells(world_, options_.velocities)) {
             for (std::size_t column = 0; column < row.size(); ++column) {
                 (text += row[column]) += column + 1 < row.size() ? '\t' : '\n';
             }
         }
         if (const int err = WriteFully(STDOUT_FILENO, text.data(), text.size()); err != 0) {
             Report(std::string("standard output: ") + IOErrorFromErrno(err).what());
-            status = kExitOutputFailed;
+            status_ = kExitOutputFailed;
         }
     }
-    return status;
+
+    const RunOptions& options_;
+    World world_;
+    DocumentNames names_;
+    Session session_{world_, names_, RecordBuffer()};
+    CheckpointState checkpointBase_;
+    std::optional<LoadedCheckpoint> resumed_;
+    PassSettings settings_;
+    ConservationWatch watch_;
+    CsvWriter csv_;
+    CsvWriter diagnostics_;
+    CsvWriter xyz_;
+    const Output outputs_[3] = {
+        {csv_, options_.csv, TrajectoryCsvHeader(), "--csv"},
+        {diagnostics_, options_.diagnostics, DiagnosticsCsvHeader(), "--diagnostics"},
+        {xyz_, options_.xyz, "", "--xyz"},
+    };
+    std::optional<XyzTrajectory> trajectory_;
+    std::int32_t count_ = 0;
+    std::optional<std::int32_t> checkpointed_;  // the pass of the last checkpoint
+    int status_ = kExitOk;
+};
+
+void ReportUsageError(const std::string& text) {
+    Report(text);
+    std::fprintf(stderr, "Try '%s --help' for more information.\n", kProgram);
 }
 
 }  // namespace
@@ -734,21 +492,20 @@ int Run(const Options& options) {
 
 int main(int argc, char** argv) {
     using namespace korvelan;
-    std::optional<Options> options;
+    const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
+    std::optional<RunOptions> options;
     try {
-        options = ParseArguments(argc, argv);
+        options = ParseArguments(args);
     } catch (const UsageError& e) {
-        Report(e.text);
-        std::fprintf(stderr, "Try '%s --help' for more information.\n", kProgram);
+        ReportUsageError(e.text);
         return kExitUsage;
     } catch (const ConversionError& e) {
-        Report(e.what());
-        std::fprintf(stderr, "Try '%s --help' for more information.\n", kProgram);
+        ReportUsageError(e.what());
         return kExitUsage;
     }
     if (!options) {
         std::fputs(Usage().c_str(), stdout);
         return kExitOk;
     }
-    return Run(*options);
+    return Runner(*options).Run();
 }

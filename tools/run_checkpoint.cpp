@@ -149,6 +149,16 @@ public:
         if (pos_ == start) Fail();
         return value;
     }
+    // The items of an object or an array, "{}" or "[a, b]", each read by `item`.
+    template <typename Item>
+    void Items(char open, char close, Item item) {
+        Expect(open);
+        if (Next(close)) return;
+        do {
+            item();
+        } while (Next(','));
+        Expect(close);
+    }
     std::uint64_t HexNumber() {
         const std::string text = String();
         if (text.size() != 16) Fail();
@@ -279,49 +289,37 @@ CheckpointState ParseCheckpointJson(std::string_view text, std::uint64_t& worldD
     worldDigest = json.HexNumber();
     json.Expect(',');
     key("settings");
-    json.Expect('{');
-    if (!json.Next('}')) {
-        do {
-            std::string name = json.String();
-            json.Expect(':');
-            state.settings[name] = json.String();
-        } while (json.Next(','));
-        json.Expect('}');
-    }
+    json.Items('{', '}', [&] {
+        std::string name = json.String();
+        json.Expect(':');
+        state.settings[name] = json.String();
+    });
     json.Expect(',');
     key("outputs");
-    json.Expect('[');
-    if (!json.Next(']')) {
-        do {
-            OutputMark mark;
-            json.Expect('{');
-            key("option");
-            mark.option = json.String();
-            json.Expect(',');
-            key("file");
-            mark.file = json.String();
-            json.Expect(',');
-            key("bytes");
-            mark.bytes = json.Number();
-            json.Expect(',');
-            key("fnv1a64");
-            mark.digest = json.HexNumber();
-            json.Expect('}');
-            state.outputs.push_back(std::move(mark));
-        } while (json.Next(','));
-        json.Expect(']');
-    }
+    json.Items('[', ']', [&] {
+        OutputMark mark;
+        json.Expect('{');
+        key("option");
+        mark.option = json.String();
+        json.Expect(',');
+        key("file");
+        mark.file = json.String();
+        json.Expect(',');
+        key("bytes");
+        mark.bytes = json.Number();
+        json.Expect(',');
+        key("fnv1a64");
+        mark.digest = json.HexNumber();
+        json.Expect('}');
+        state.outputs.push_back(std::move(mark));
+    });
     json.Expect(',');
     key("xyz_slots");
-    json.Expect('[');
-    if (!json.Next(']')) {
-        do {
-            const std::uint64_t k = json.Number();
-            if (k < 1 || k > GravonCount) json.Fail();
-            state.xyzSlots.push_back(static_cast<GravonIndex>(k));
-        } while (json.Next(','));
-        json.Expect(']');
-    }
+    json.Items('[', ']', [&] {
+        const std::uint64_t k = json.Number();
+        if (k < 1 || k > GravonCount) json.Fail();
+        state.xyzSlots.push_back(static_cast<GravonIndex>(k));
+    });
     json.Expect(',');
     key("watch");
     json.Expect('{');

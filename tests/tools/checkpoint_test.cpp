@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: MIT
 // korvelan-run's checkpoints: a run killed at any moment and started again with
 // the same command line ends with the bytes of a run never interrupted.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,9 +15,8 @@
 #include "data/samples.h"
 #include "documents/world_record.h"
 #include "tests/documents/temp_folder.h"
+#include "tests/tools/start_runner.h"
 #include "tools/run_checkpoint.h"
-
-extern char** environ;
 
 namespace korvelan {
 namespace {
@@ -41,18 +38,7 @@ protected:
     }
 
     pid_t Start(std::vector<std::string> args) {
-        args.insert(args.begin(), KORVELAN_RUN_PATH);
-        std::vector<char*> argv;
-        for (auto& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, Path("stderr").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = -1;
-        EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        return pid;
+        return testing::StartRunner(std::move(args), {-1, "", Path("stderr")});
     }
     Exit Finish(pid_t pid) {
         int status = 0;

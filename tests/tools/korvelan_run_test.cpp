@@ -2,7 +2,6 @@
 // The headless runner, run as the built program.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -27,8 +26,7 @@
 #include "documents/world_file.h"
 #include "documents/world_record.h"
 #include "tests/documents/temp_folder.h"
-
-extern char** environ;
+#include "tests/tools/start_runner.h"
 
 namespace korvelan {
 namespace {
@@ -42,24 +40,7 @@ class RunnerTest : public testing::TempFolderTest {
 protected:
     // `stdoutFd` >= 0: the runner's standard output, else a file read by Finish.
     pid_t Start(std::vector<std::string> args, int stdoutFd = -1) {
-        args.insert(args.begin(), KORVELAN_RUN_PATH);
-        std::vector<char*> argv;
-        for (auto& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        if (stdoutFd >= 0) {
-            posix_spawn_file_actions_adddup2(&actions, stdoutFd, 1);
-        } else {
-            posix_spawn_file_actions_addopen(&actions, 1, Path("stdout").c_str(),
-                                             O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        }
-        posix_spawn_file_actions_addopen(&actions, 2, Path("stderr").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = -1;
-        EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        return pid;
+        return testing::StartRunner(std::move(args), {stdoutFd, Path("stdout"), Path("stderr")});
     }
     // A runner still going after ten seconds is killed: status -2.
     Outcome Finish(pid_t pid) {
