@@ -17,6 +17,74 @@ const char* UnitName(PassUnit unit) {
     return unit == PassUnit::Time ? "time" : "pass";
 }
 
+// More points than the chart is wide in pixels only cost drawing time: the
+// lowest and highest of each column's worth show the same.
+std::vector<PlotPoint> Thinned(std::vector<PlotPoint> points, double width) {
+    const std::size_t columns = std::max(64, static_cast<int>(width));
+    if (points.size() > 2 * columns) return MinMaxMerge(points, points.size() / columns + 1);
+    return points;
+}
+
+// log10 of each value's size. A value of exactly 0 (the drift's first
+// sample) has no place on a log axis.
+std::vector<PlotPoint> LogSizes(const std::vector<PlotPoint>& points) {
+    std::vector<PlotPoint> sizes;
+    sizes.reserve(points.size());
+    for (const PlotPoint& p : points) {
+        if (p.value != 0) sizes.push_back({p.pass, std::log10(std::fabs(p.value))});
+    }
+    return sizes;
+}
+
+// The finite extremes of a curve, and what cannot be drawn (the CSV keeps it).
+struct Extremes {
+    Extended80 low = 0, high = 0;
+    bool finite = false, nan = false, plusInf = false, minusInf = false;
+};
+Extremes ExtremesOf(const std::vector<PlotPoint>& points) {
+    Extremes e;
+    for (const PlotPoint& p : points) {
+        if (std::isnan(p.value)) {
+            e.nan = true;
+        } else if (std::isinf(p.value)) {
+            (p.value > 0 ? e.plusInf : e.minusInf) = true;
+        } else {
+            if (!e.finite || p.value < e.low) e.low = p.value;
+            if (!e.finite || p.value > e.high) e.high = p.value;
+            e.finite = true;
+        }
+    }
+    return e;
+}
+
+// The last pass the pass axis reaches, refitted for a curve from `first` to
+// `last`: with room for the passes to come when they outgrew (`left`) an axis
+// fitted to the curve; just the passes made when it was fitted to none; as it
+// was when only the size changed, so that charts whose labels differ in
+// width still show the same passes.
+Extended80 PassEnd(const ChartFit& fit, Extended80 first, Extended80 last, bool left) {
+    if (first == last) return first + 1;
+    if (left && fit.passesFitted) return first + 1.5L * (last - first);
+    if (!left && fit.passesFitted && fit.passEnd >= last) return fit.passEnd;
+    return last;
+}
+
+// The chart's title names what is not drawn, why the quantity is not
+// conserved, and a factor too long for the left axis.
+std::string ChartTitle(const ChartData& data, const Extremes& e, const PlotAxis& y) {
+    std::string undrawn;
+    const std::pair<bool, const char*> kinds[] = {
+        {e.minusInf, "-inf"}, {e.plusInf, "inf"}, {e.nan, "NaN"}};
+    for (const auto& [missing, name] : kinds) {
+        if (missing) undrawn += (undrawn.empty() ? "" : ", ") + std::string(name);
+    }
+    std::string title = data.caption;
+    if (!undrawn.empty()) title += " (not drawn: " + undrawn + ")";
+    if (data.notConserved) title += "<br>not conserved: " + *data.notConserved;
+    if (y.HasOffset()) title += "<br>" + y.Factor();
+    return title;
+}
+
 }  // namespace
 
 PlotAxis FitToLength(Extended80 low, Extended80 high, TickValues values, double length, AxisRun run,
@@ -68,68 +136,29 @@ ChartUpdate FitChart(ChartFit& fit, ChartData data) {
     QuietFaults quiet;
     ChartUpdate update;
     const PlotArea area = data.area;
-    std::vector<PlotPoint> points = std::move(data.points);
-    // More points than the chart is wide in pixels only cost drawing time:
-    // the lowest and highest of each column's worth show the same.
-    const std::size_t columns = std::max(64, static_cast<int>(area.width));
-    if (points.size() > 2 * columns) points = MinMaxMerge(points, points.size() / columns + 1);
-
-    // The drift spans decades as dt shrinks: on a log axis its size is drawn,
-    // and a drift of exactly 0 (the first sample) has no place there.
-    const bool log = data.scale == AxisScale::Log;
+    std::vector<PlotPoint> points = Thinned(std::move(data.points), area.width);
     // The pass axis spans the curve's samples, drawn or not, as the other
     // charts' do.
     const bool sampled = !points.empty();
     const Extended80 first = sampled ? points.front().pass : 0;
     const Extended80 last = sampled ? points.back().pass : 0;
-    if (log) {
-        std::vector<PlotPoint> sizes;
-        sizes.reserve(points.size());
-        for (const PlotPoint& p : points) {
-            if (p.value != 0) sizes.push_back({p.pass, std::log10(std::fabs(p.value))});
-        }
-        points = std::move(sizes);
-    }
+    // The drift spans decades as dt shrinks: on a log axis its size is drawn.
+    const bool log = data.scale == AxisScale::Log;
+    if (log) points = LogSizes(points);
     // Time is pass x dt; the pass axis's whole-number ticks do not apply.
     const bool time = data.unit == PassUnit::Time;
     const Extended80 perPass = time ? data.dt : 1;
     const std::string xName = UnitName(data.unit);
-
-    // The finite extremes, and what cannot be drawn (the CSV keeps it).
-    Extended80 low = 0, high = 0;
-    bool finite = false, nan = false, plusInf = false, minusInf = false;
-    for (const PlotPoint& p : points) {
-        if (std::isnan(p.value)) {
-            nan = true;
-        } else if (std::isinf(p.value)) {
-            (p.value > 0 ? plusInf : minusInf) = true;
-        } else {
-            if (!finite || p.value < low) low = p.value;
-            if (!finite || p.value > high) high = p.value;
-            finite = true;
-        }
-    }
+    const Extremes e = ExtremesOf(points);
 
     if (!sampled) {
         fit.passesFitted = false;
     } else {
         const bool resized = area != fit.fittedArea && !area.Empty();
-        // The pass axis leaves room for the passes to come when they outgrow
-        // it; fitted to passes already made, it takes just them. A new size
-        // only changes the ticks: the span stays, so that charts whose labels
-        // differ in width still show the same passes.
         const bool left = !fit.x.Holds(first * perPass, last * perPass);
         if (resized || left) {
-            const bool growing = left && fit.passesFitted;
-            const bool kept = !left && fit.passesFitted && fit.passEnd >= last;
+            fit.passEnd = PassEnd(fit, first, last, left);
             fit.passesFitted = true;
-            if (first == last) {
-                fit.passEnd = first + 1;
-            } else if (growing) {
-                fit.passEnd = first + 1.5L * (last - first);
-            } else if (!kept) {
-                fit.passEnd = last;
-            }
             const PlotAxis x = FitToLength(first * perPass, fit.passEnd * perPass,
                                            time ? TickValues::Any : TickValues::Whole, area.width,
                                            AxisRun::Horizontal, data.xLabels);
@@ -139,8 +168,8 @@ ChartUpdate FitChart(ChartFit& fit, ChartData data) {
                 update.x = ShowAxis(fit.x, xName, AxisRun::Horizontal);
             }
         }
-        if (finite && (resized || !fit.y.Holds(low, high))) {
-            const PlotAxis y = FitToLength(low, high, log ? TickValues::Whole : data.values,
+        if (e.finite && (resized || !fit.y.Holds(e.low, e.high))) {
+            const PlotAxis y = FitToLength(e.low, e.high, log ? TickValues::Whole : data.values,
                                            area.height, AxisRun::Vertical, data.yLabels);
             if (!(y == fit.y)) {
                 fit.y = y;
@@ -153,20 +182,7 @@ ChartUpdate FitChart(ChartFit& fit, ChartData data) {
         fit.xName = xName;
         update.x = ShowAxis(fit.x, xName, AxisRun::Horizontal);
     }
-
-    // The title names what is not drawn, a factor too long for the axis, and
-    // why the quantity is not conserved.
-    std::string undrawn;
-    const std::pair<bool, const char*> kinds[] = {
-        {minusInf, "-inf"}, {plusInf, "inf"}, {nan, "NaN"}};
-    for (const auto& [missing, name] : kinds) {
-        if (missing) undrawn += (undrawn.empty() ? "" : ", ") + std::string(name);
-    }
-    std::string title = data.caption;
-    if (!undrawn.empty()) title += " (not drawn: " + undrawn + ")";
-    if (data.notConserved) title += "<br>not conserved: " + *data.notConserved;
-    if (fit.y.HasOffset()) title += "<br>" + fit.y.Factor();
-    update.title = std::move(title);
+    update.title = ChartTitle(data, e, fit.y);
 
     std::vector<ChartPoint> line;
     line.reserve(points.size());
