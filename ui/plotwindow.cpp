@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "core/quiet_faults.h"
 #include "ui/application.h"
@@ -39,49 +40,37 @@ constexpr int kRefreshMs = 200;
 // Below this a chart's tick labels no longer fit: the window scrolls instead.
 constexpr int kMinChartWidth = 280;
 constexpr int kMinChartHeight = 170;
-// The most ticks an axis gets, however long.
-constexpr int kMostTicks = 11;
 
 // The window's size before the screen has its say.
 constexpr int kStartWidth = 760;
 constexpr int kStartHeight = 720;
 
-// Puts a fit on an axis: its ticks with their labels, its range, its title.
-// A log axis's ticks are whole powers of ten, labelled "1e-6".
-void ShowAxis(QCategoryAxis* axis, const PlotAxis& fit, const QString& name, bool log = false) {
+// Puts what an axis shows on it.
+void ShowOnAxis(QCategoryAxis* axis, const AxisShown& shown) {
     for (const QString& label : axis->categoriesLabels()) axis->remove(label);
-    axis->setStartValue(fit.Low());
-    for (int i = 0; i < fit.TickCount(); ++i)
-        axis->append((log ? "1e" : "") + QString::fromStdString(fit.TickLabel(i)), fit.Tick(i));
-    axis->setRange(fit.Low(), fit.High());
-    // A factor with an offset is too long for a vertical title: the chart's
-    // title carries it then.
-    QString title = name;
-    const QString factor = QString::fromStdString(fit.Factor());
-    if (!factor.isEmpty() && (axis->orientation() == Qt::Horizontal || !fit.HasOffset()))
-        title += (title.isEmpty() ? "" : "  ") + factor;
-    axis->setTitleText(title);
+    axis->setStartValue(shown.low);
+    for (const AxisShown::Tick& tick : shown.ticks)
+        axis->append(QString::fromStdString(tick.label), tick.at);
+    axis->setRange(shown.low, shown.high);
+    axis->setTitleText(QString::fromStdString(shown.title));
 }
 
-// The most ticks whose labels stand apart along `length` pixels: a line and a
-// half of text between two ticks of a vertical axis, the widest label and a
-// gap between two of a horizontal one.
-PlotAxis FitToLength(Extended80 low, Extended80 high, bool whole, double length, bool vertical,
-                     const QFont& font) {
-    const QFontMetricsF metrics(font);
-    if (vertical) {
-        const int ticks = 1 + static_cast<int>(length / (1.5 * metrics.lineSpacing()));
-        return PlotAxis(low, high, std::clamp(ticks, 2, kMostTicks), whole);
-    }
-    for (int ticks = kMostTicks;; --ticks) {
-        PlotAxis fit(low, high, ticks, whole);
-        double widest = 0;
-        for (int i = 0; i < fit.TickCount(); ++i)
-            widest = std::max(widest,
-                              metrics.horizontalAdvance(QString::fromStdString(fit.TickLabel(i))));
-        const double room = (fit.TickCount() - 1) * (widest + 2 * metrics.averageCharWidth());
-        if (ticks == 2 || room <= length) return fit;
-    }
+// How the axis's font draws its tick labels.
+LabelMetrics MetricsOf(const QFont& font) {
+    auto metrics = std::make_shared<const QFontMetricsF>(font);
+    return {metrics->lineSpacing(), metrics->averageCharWidth(),
+            [metrics](const std::string& label) {
+                return metrics->horizontalAdvance(QString::fromStdString(label));
+            }};
+}
+
+PlotArea AreaOf(const QSizeF& size) {
+    return {size.width(), size.height()};
+}
+
+// A count's axis has whole-number ticks.
+TickValues ValuesOf(int quantity) {
+    return kPlotQuantities[quantity].whole ? TickValues::Whole : TickValues::Any;
 }
 
 }  // namespace
@@ -187,10 +176,7 @@ void TPlotWindow::BuildCharts() {
         // the chart out once more.
         const double half = QFontMetricsF(c.x->labelsFont()).horizontalAdvance("000000") / 2;
         chart->setMargins(QMargins(4, 4, 4 + static_cast<int>(std::ceil(half)), 4));
-        c.xFit = PlotAxis(0, 1, 6, true);
-        c.yFit = PlotAxis(0, 1, 6, kPlotQuantities[q].whole);
-        ShowAxis(c.x, c.xFit, "pass");
-        ShowAxis(c.y, c.yFit, "");
+        Apply(q, StartChart(c.fit, PassUnit::Pass, ValuesOf(q)));
         connect(chart, &QChart::plotAreaChanged, this, [this, q] { PlotAreaChanged(q); });
         c.view = new QChartView(chart, chartArea_);
         c.view->setObjectName(QString("Chart%1").arg(q));
@@ -235,13 +221,9 @@ void TPlotWindow::AxisClick() {
 
 void TPlotWindow::RefitAll() {
     for (int q = 0; q < kPlotQuantityCount; ++q) {
-        Chart& c = charts_[q];
-        c.passesFitted = false;
-        c.fittedArea = QSizeF();
         // Shown at once: a refit equal to these would not be shown again.
-        ShowAxis(c.x, c.xFit = PlotAxis(0, 1, 6, !TimeAxis1->isChecked()),
-                 TimeAxis1->isChecked() ? "time" : "pass");
-        ShowAxis(c.y, c.yFit = PlotAxis(0, 1, 6, kPlotQuantities[q].whole), "");
+        const PassUnit unit = TimeAxis1->isChecked() ? PassUnit::Time : PassUnit::Pass;
+        Apply(q, StartChart(charts_[q].fit, unit, ValuesOf(q)));
     }
 }
 
@@ -274,7 +256,7 @@ void TPlotWindow::Refresh() {
 // the middle of its layout here: the axes change once it is done.
 void TPlotWindow::PlotAreaChanged(int quantity) {
     Chart& c = charts_[quantity];
-    if (c.refitQueued || c.view->chart()->plotArea().size() == c.fittedArea) return;
+    if (c.refitQueued || AreaOf(c.view->chart()->plotArea().size()) == c.fit.fittedArea) return;
     c.refitQueued = true;
     QTimer::singleShot(0, this, [this, quantity] {
         charts_[quantity].refitQueued = false;
@@ -283,113 +265,42 @@ void TPlotWindow::PlotAreaChanged(int quantity) {
 }
 
 void TPlotWindow::RefreshChart(int quantity) {
-    // Values beyond a double's range are drawn scaled; what the drawing
-    // raises stays out of the run's fault checks.
+    // What the drawing raises stays out of the run's fault checks.
     QuietFaults quiet;
     Chart& c = charts_[quantity];
-    QChart* chart = c.view->chart();
-    const QSizeF area = chart->plotArea().size();
-    std::vector<PlotPoint> points = plots_.Curve(quantity).Points();
-    // More points than the chart is wide in pixels only cost drawing time:
-    // the lowest and highest of each column's worth show the same.
-    const std::size_t columns = std::max(64, static_cast<int>(area.width()));
-    if (points.size() > 2 * columns) points = MinMaxMerge(points, points.size() / columns + 1);
-
-    // The drift spans decades as dt shrinks: by default its size is drawn on
-    // a log axis, where a drift of exactly 0 (the first sample) has no place.
+    ChartData data;
+    data.points = plots_.Curve(quantity).Points();
+    data.area = AreaOf(c.view->chart()->plotArea().size());
+    data.values = ValuesOf(quantity);
     const bool log = quantity == kEnergyDrift && !LinearDriftAxis1->isChecked();
-    // The pass axis spans the curve's samples, drawn or not, as the other
-    // charts' do.
-    const bool sampled = !points.empty();
-    const Extended80 first = sampled ? points.front().pass : 0;
-    const Extended80 last = sampled ? points.back().pass : 0;
-    if (log) {
-        std::vector<PlotPoint> sizes;
-        sizes.reserve(points.size());
-        for (const PlotPoint& p : points) {
-            if (p.value != 0) sizes.push_back({p.pass, std::log10(std::fabs(p.value))});
-        }
-        points = std::move(sizes);
-    }
-    // Time is pass x dt; the pass axis's whole-number ticks do not apply.
-    const bool time = TimeAxis1->isChecked();
-    const Extended80 perPass = time ? plots_.Dt() : 1;
-    const QString xName = time ? "time" : "pass";
-
-    // The finite extremes, and what cannot be drawn (the CSV keeps it).
-    Extended80 low = 0, high = 0;
-    bool finite = false, nan = false, plusInf = false, minusInf = false;
-    for (const PlotPoint& p : points) {
-        if (std::isnan(p.value)) {
-            nan = true;
-        } else if (std::isinf(p.value)) {
-            (p.value > 0 ? plusInf : minusInf) = true;
-        } else {
-            if (!finite || p.value < low) low = p.value;
-            if (!finite || p.value > high) high = p.value;
-            finite = true;
-        }
-    }
-
-    // Every change of an axis lays its chart out anew, which costs more than
-    // drawing the line: an axis stays while the data lie on it and fill a
-    // quarter of it, unless the plot area changed size.
-    if (!sampled) {
-        c.passesFitted = false;
-    } else {
-        const bool resized = area != c.fittedArea && !area.isEmpty();
-        // The pass axis leaves room for the passes to come when they outgrow
-        // it; fitted to passes already made, it takes just them.
-        // A new size only changes the ticks: the span stays, so that charts
-        // whose labels differ in width still show the same passes.
-        const bool left = !c.xFit.Holds(first * perPass, last * perPass);
-        if (resized || left) {
-            const bool growing = left && c.passesFitted;
-            const bool kept = !left && c.passesFitted && c.passEnd >= last;
-            c.passesFitted = true;
-            c.passEnd = first == last ? first + 1
-                        : growing     ? first + 1.5L * (last - first)
-                        : kept        ? c.passEnd
-                                      : last;
-            const Extended80 end = c.passEnd;
-            const PlotAxis fit = FitToLength(first * perPass, end * perPass, !time, area.width(),
-                                             false, c.x->labelsFont());
-            if (!(fit == c.xFit)) ShowAxis(c.x, c.xFit = fit, xName);
-        }
-        if (finite && (resized || !c.yFit.Holds(low, high))) {
-            const PlotAxis fit = FitToLength(low, high, kPlotQuantities[quantity].whole || log,
-                                             area.height(), true, c.y->labelsFont());
-            if (!(fit == c.yFit)) ShowAxis(c.y, c.yFit = fit, log ? "|drift|" : "", log);
-        }
-        if (!area.isEmpty()) c.fittedArea = area;
-    }
-    if (c.x->titleText() != xName && !c.xFit.HasOffset()) ShowAxis(c.x, c.xFit, xName);
-
-    // The title names what is not drawn, a factor too long for the axis, and
-    // why the energy and the weighted momentum are not conserved.
-    QStringList undrawn;
-    if (minusInf) undrawn << "-inf";
-    if (plusInf) undrawn << "inf";
-    if (nan) undrawn << "NaN";
-    QString title = kPlotQuantities[quantity].caption;
-    if (!undrawn.isEmpty()) title += " (not drawn: " + undrawn.join(", ") + ")";
+    data.scale = log ? AxisScale::Log : AxisScale::Linear;
+    data.unit = TimeAxis1->isChecked() ? PassUnit::Time : PassUnit::Pass;
+    data.dt = plots_.Dt();
+    data.xLabels = MetricsOf(c.x->labelsFont());
+    data.yLabels = MetricsOf(c.y->labelsFont());
+    data.caption = kPlotQuantities[quantity].caption;
     const bool conservedQuantity =
         quantity == kEnergy || quantity == kEnergyDrift || quantity == kWeightedMomentum;
-    if (conservedQuantity && !plots_.Watch().Conserved())
-        title += "<br>not conserved: " + QString::fromStdString(plots_.Watch().Why());
-    if (c.yFit.HasOffset()) title += "<br>" + QString::fromStdString(c.yFit.Factor());
-    if (chart->title() != title) chart->setTitle(title);
+    if (conservedQuantity && !plots_.Watch().Conserved()) data.notConserved = plots_.Watch().Why();
+    Apply(quantity, FitChart(c.fit, std::move(data)));
+}
 
-    QList<QPointF> line;
-    line.reserve(static_cast<qsizetype>(points.size()));
-    for (const PlotPoint& p : points) {
-        if (std::isfinite(p.value))
-            line.append(QPointF(c.xFit.Drawn(p.pass * perPass), c.yFit.Drawn(p.value)));
+void TPlotWindow::Apply(int quantity, const ChartUpdate& update) {
+    Chart& c = charts_[quantity];
+    if (update.x) ShowOnAxis(c.x, *update.x);
+    if (update.y) ShowOnAxis(c.y, *update.y);
+    if (update.title) {
+        QChart* chart = c.view->chart();
+        const QString title = QString::fromStdString(*update.title);
+        if (chart->title() != title) chart->setTitle(title);
     }
-    c.series->replace(line);
-    // A line of one point draws nothing: its marker shows it.
-    if (c.series->pointsVisible() != (line.size() == 1))
-        c.series->setPointsVisible(line.size() == 1);
+    if (update.line) {
+        QList<QPointF> line;
+        line.reserve(static_cast<qsizetype>(update.line->size()));
+        for (const ChartPoint& p : *update.line) line.append(QPointF(p.x, p.y));
+        c.series->replace(line);
+        if (c.series->pointsVisible() != update.marker) c.series->setPointsVisible(update.marker);
+    }
 }
 
 void TPlotWindow::SaveCsv1Click() {

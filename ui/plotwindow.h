@@ -9,6 +9,7 @@
 #include <functional>
 #include <limits>
 
+#include "view/fit_chart.h"
 #include "view/plot_buffer.h"
 
 class QAction;
@@ -75,11 +76,7 @@ private:
         QLineSeries* series = nullptr;
         QCategoryAxis* x = nullptr;
         QCategoryAxis* y = nullptr;
-        // What the axes show, and the size of the plot area they were fitted to.
-        PlotAxis xFit, yFit;
-        QSizeF fittedArea;
-        bool passesFitted = false;  // the pass axis was fitted to this curve's passes
-        Extended80 passEnd = 0;     // and the last pass it was asked to reach
+        ChartFit fit;  // what the axes show, and what they were fitted to
         bool refitQueued = false;
     };
     void BuildMenu();
@@ -91,6 +88,8 @@ private:
     // Brings one chart up to its curve; its axes are fitted anew when the
     // data leave them or the plot area changed size.
     void RefreshChart(int quantity);
+    // Puts a fit's changes on the quantity's chart.
+    void Apply(int quantity, const ChartUpdate& update);
     void PlotAreaChanged(int quantity);
     // Every chart's axes are fitted anew at its next refresh.
     void RefitAll();
