@@ -17,9 +17,12 @@ using Clock = std::chrono::steady_clock;
 // one step end within that of each other), then yields its core to any thread
 // that wants it (a member that was preempted, on a loaded machine), and sleeps
 // in the kernel once the wait is longer than the gap between two steps of a
-// running world (a window pass draws in tens of microseconds).
+// running world. That gap is a window pass's drawing, its listing and its live
+// plots, up to a few hundred microseconds: a worker asleep in it would be woken
+// at every step, and waking a thread can take longer than the step (over
+// 100 us on a virtual machine), so the yielding lasts well beyond it.
 constexpr auto kSpinTime = std::chrono::microseconds(5);
-constexpr auto kYieldTime = std::chrono::microseconds(200);
+constexpr auto kYieldTime = std::chrono::microseconds(2000);
 
 // Waits until value is no longer old. sleepers counts the threads asleep on
 // value, so that Publish makes a system call only when someone sleeps.

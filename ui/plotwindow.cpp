@@ -6,6 +6,7 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -20,6 +21,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 #include "core/quiet_faults.h"
@@ -33,9 +35,27 @@ namespace korvelan {
 
 namespace {
 
+// A chart view that adds the time its painting takes to a count, for the
+// plot window's redraw budget.
+class TimedChartView : public QChartView {
+public:
+    TimedChartView(QChart* chart, QWidget* parent, std::int64_t& paintNs)
+        : QChartView(chart, parent), paintNs_(paintNs) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QElapsedTimer clock;
+        clock.start();
+        QChartView::paintEvent(event);
+        paintNs_ += clock.nsecsElapsed();
+    }
+
+private:
+    std::int64_t& paintNs_;
+};
+
 // Redrawing every chart costs a few milliseconds: a few times a second keeps
 // the curves live and the run loop at full pace.
-constexpr int kRefreshMs = 200;
 
 // Below this a chart's tick labels no longer fit: the window scrolls instead.
 constexpr int kMinChartWidth = 280;
@@ -90,8 +110,8 @@ TPlotWindow::TPlotWindow(const LivePlots& plots, QWidget* parent)
     Relayout();
 
     refreshTimer_ = new QTimer(this);
-    refreshTimer_->setInterval(kRefreshMs);
-    connect(refreshTimer_, &QTimer::timeout, this, &TPlotWindow::Refresh);
+    refreshTimer_->setInterval(static_cast<int>(kPlotRefreshMs));
+    connect(refreshTimer_, &QTimer::timeout, this, &TPlotWindow::TimedRefresh);
 }
 
 TPlotWindow::~TPlotWindow() = default;
@@ -178,10 +198,20 @@ void TPlotWindow::BuildCharts() {
         chart->setMargins(QMargins(4, 4, 4 + static_cast<int>(std::ceil(half)), 4));
         Apply(q, StartChart(c.fit, PassUnit::Pass, ValuesOf(q)));
         connect(chart, &QChart::plotAreaChanged, this, [this, q] { PlotAreaChanged(q); });
-        c.view = new QChartView(chart, chartArea_);
+        c.view = new TimedChartView(chart, chartArea_, paintNs_);
         c.view->setObjectName(QString("Chart%1").arg(q));
         c.view->setMinimumSize(kMinChartWidth, kMinChartHeight);
     }
+}
+
+void TPlotWindow::TimedRefresh() {
+    // The last refresh and the painting it caused set the wait after this one.
+    refreshTimer_->setInterval(static_cast<int>(PlotRefreshInterval(refreshNs_ + paintNs_)));
+    paintNs_ = 0;
+    QElapsedTimer clock;
+    clock.start();
+    Refresh();
+    refreshNs_ = clock.nsecsElapsed();
 }
 
 int TPlotWindow::Columns() const {

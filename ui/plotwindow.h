@@ -91,6 +91,9 @@ private:
     // Puts a fit's changes on the quantity's chart.
     void Apply(int quantity, const ChartUpdate& update);
     void PlotAreaChanged(int quantity);
+    // The timer's refresh: the next one comes after an interval that keeps
+    // the redraws a small share of the run's time.
+    void TimedRefresh();
     // Every chart's axes are fitted anew at its next refresh.
     void RefitAll();
     // The charts under a band with the title.
@@ -105,6 +108,10 @@ private:
     int columns_ = 0;
     std::array<Chart, kPlotQuantityCount> charts_;
     QTimer* refreshTimer_ = nullptr;
+    // The redraw budget: what the last refresh took, and the charts' painting
+    // since, which that refresh caused.
+    std::int64_t refreshNs_ = 0;
+    std::int64_t paintNs_ = 0;
     std::uint64_t shownVersion_ = std::numeric_limits<std::uint64_t>::max();
     std::uint64_t shownGeneration_ = 0;
 };

@@ -2,6 +2,7 @@
 // The live plots' sample interval.
 #include "view/sample_pace.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace korvelan {
@@ -34,6 +35,16 @@ std::int64_t SampleInterval(double passesPerSecond, double framesPerSecond) {
     while (interval < least && interval < (std::int64_t{1} << 60))
         interval = NextInSeries(interval);
     return interval;
+}
+
+std::int64_t PlotRefreshInterval(std::int64_t redrawNanoseconds) {
+    // Redrawing for at most one part in kShare of the time.
+    constexpr std::int64_t kShare = 20;
+    const std::int64_t cost = std::max<std::int64_t>(redrawNanoseconds, 0);
+    const std::int64_t ms = cost / 1'000'000 >= kSlowestPlotRefreshMs / kShare
+                                ? kSlowestPlotRefreshMs
+                                : cost * kShare / 1'000'000;
+    return std::clamp(ms, kPlotRefreshMs, kSlowestPlotRefreshMs);
 }
 
 std::string SampleIntervalText(std::int64_t interval) {

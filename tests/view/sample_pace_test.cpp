@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 namespace korvelan {
 namespace {
@@ -105,6 +106,27 @@ TEST(SamplePace, FollowsASlowerRateButNotARateNearAStep) {
     EXPECT_EQ(pace.Interval(), 2);
     pace.Reset();
     EXPECT_EQ(pace.Interval(), 1);
+}
+
+TEST(PlotRefreshInterval, KeepsTheRedrawsToATwentiethOfTheTime) {
+    struct Case {
+        std::int64_t redrawNs;
+        std::int64_t intervalMs;
+    };
+    const Case cases[] = {
+        {0, 200},
+        {-5'000'000, 200},  // a clock that stepped back
+        {10'000'000, 200},  // a cheap redraw: 200 ms as always
+        {10'000'001, 200},  // 200.00002 ms, in whole ms
+        {25'000'000, 500},  // 25 ms: once in 500 ms is 5%
+        {99'999'999, 1999},
+        {100'000'000, 2000},  // at most 2 s, however slow
+        {3'000'000'000, 2000},
+        {INT64_MAX, 2000},  // no overflow
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PlotRefreshInterval(c.redrawNs), c.intervalMs) << c.redrawNs << " ns";
+    }
 }
 
 }  // namespace
