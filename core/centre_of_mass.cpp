@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "core/fault.h"
+#include "core/fault_flags.h"
 #include "core/number_text.h"
 
 namespace korvelan {

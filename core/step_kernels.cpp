@@ -20,7 +20,7 @@
 #include <atomic>
 #include <cmath>
 
-#include "core/fault.h"
+#include "core/fault_flags.h"
 #include "core/law_traits.h"
 
 namespace korvelan {
