@@ -22,6 +22,7 @@
 #include "ui/file_names.h"
 #include "ui/fonts.h"
 #include "ui/mainform_widgets.h"
+#include "ui/locale_numbers.h"
 #include "ui/numeric_key_filter.h"
 #include "ui/program_state.h"
 #include "ui/world_files.h"

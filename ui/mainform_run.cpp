@@ -12,7 +12,7 @@
 #include "documents/listing.h"
 #include "ui/mainform.h"
 #include "ui/mainform_widgets.h"
-#include "ui/numeric_key_filter.h"
+#include "ui/locale_numbers.h"
 #include "ui/program_state.h"
 
 namespace korvelan {
