@@ -9,7 +9,8 @@
 #include <functional>
 #include <limits>
 
-#include "view/plot_buffer.h"
+#include "view/live_plots.h"
+#include "view/plot_axis.h"
 
 class QAction;
 class QCategoryAxis;
