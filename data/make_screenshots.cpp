@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "data/samples.h"
-#include "documents/documents.h"
+#include "documents/start_file.h"
 #include "documents/world_record.h"
 #include "ui/aboutbox.h"
 #include "ui/application.h"

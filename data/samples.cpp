@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "documents/documents.h"
+#include "documents/commentary_file.h"
 #include "documents/world_file.h"
 #include "documents/world_record.h"
 #include "figures/figures.h"

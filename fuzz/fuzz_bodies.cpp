@@ -15,9 +15,10 @@
 
 #include "core/failure.h"
 #include "core/step.h"
-#include "documents/documents.h"
+#include "documents/commentary_file.h"
 #include "documents/io_error.h"
 #include "documents/listing.h"
+#include "documents/start_file.h"
 #include "documents/world_file.h"
 #include "documents/world_record.h"
 

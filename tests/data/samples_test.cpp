@@ -12,7 +12,7 @@
 #include <string>
 
 #include "core/step.h"
-#include "documents/documents.h"
+#include "documents/commentary_file.h"
 #include "documents/world_file.h"
 #include "documents/world_record.h"
 #include "tests/documents/temp_folder.h"
