@@ -17,10 +17,10 @@
 #include "core/step.h"
 #include "documents/commentary_file.h"
 #include "documents/io_error.h"
-#include "documents/listing.h"
 #include "documents/start_file.h"
 #include "documents/world_file.h"
 #include "documents/world_record.h"
+#include "view/grid_cells.h"
 
 namespace korvelan::fuzz {
 

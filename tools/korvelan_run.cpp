@@ -25,9 +25,9 @@
 #include "documents/file_io.h"
 #include "documents/foreign_file.h"
 #include "documents/io_error.h"
-#include "documents/listing.h"
 #include "documents/session.h"
 #include "tools/run_checkpoint.h"
+#include "view/grid_cells.h"
 
 namespace korvelan {
 namespace {

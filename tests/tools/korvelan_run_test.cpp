@@ -23,10 +23,10 @@
 #include "core/diagnostics.h"
 #include "core/number_text.h"
 #include "core/step.h"
-#include "documents/listing.h"
 #include "documents/world_file.h"
 #include "documents/world_record.h"
 #include "tests/documents/temp_folder.h"
+#include "view/grid_cells.h"
 
 extern char** environ;
 
