@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "data/samples.h"
 #include "documents/world_record.h"
+#include "generators/samples.h"
 #include "tests/documents/temp_folder.h"
 #include "tools/run_checkpoint.h"
 

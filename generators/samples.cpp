@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The sample worlds. Their numbers were chosen by running them: the tests in
 // tests/data check that each still does what its name says.
-#include "data/samples.h"
+#include "generators/samples.h"
 
 #include <cmath>
 
