@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The A-weighted centre of mass of gravons 1, 3, 5 and 7, live and from texts.
+// The A-weighted centre of mass of gravons 1, 3, 5 and 7.
 #include "core/centre_of_mass.h"
 
 #include <cmath>
 
-#include "core/fault.h"
-#include "core/number_text.h"
+#include "core/fault_flags.h"
 
 namespace korvelan {
 
@@ -55,25 +54,6 @@ void UpdateLiveCentreOfMass(World& world, bool listVelocities) {
         world.CmVelocity[2] = WeightedMean(AtCmGravons(world.W), weights);
         world.CmSpeed = Length({world.CmVelocity[0], world.CmVelocity[1], world.CmVelocity[2]});
     }
-}
-
-CmTexts LiveCmTexts(const World& world, bool stopCm, char decimalSeparator) {
-    if (stopCm) return {"0", "0"};
-    return {FormatGeneral(world.CmVectorLength, decimalSeparator),
-            FormatGeneral(world.CmSpeed, decimalSeparator)};
-}
-
-Extended80 CalculateCmFromTexts(const std::array<ListingRowTexts, 4>& rows, char decimalSeparator) {
-    std::array<Extended80, 4> c3{}, c4{}, c5{}, weights{};
-    for (std::size_t n = 0; n < rows.size(); ++n) {
-        c3[n] = ParseFloat(rows[n].c3, decimalSeparator);
-        c4[n] = ParseFloat(rows[n].c4, decimalSeparator);
-        c5[n] = ParseFloat(rows[n].c5, decimalSeparator);
-        weights[n] = ParseFloat(rows[n].a, decimalSeparator);
-    }
-    const Vector3 mean{WeightedMean(c3, weights), WeightedMean(c4, weights),
-                       WeightedMean(c5, weights)};
-    return Length(mean);
 }
 
 }  // namespace korvelan

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <array>
-#include <string>
 
 #include "core/extended.h"
 #include "core/world.h"
@@ -29,22 +28,5 @@ Extended80 Length(const Vector3& v);
 // Shown arrays) or CmVelocity/CmSpeed (velocities), chosen by the listing's
 // mode. Keeps the last values when gravon 1 is absent.
 void UpdateLiveCentreOfMass(World& world, bool listVelocities);
-
-// Texts of the "Long Vector Cm" and "Speed Cm" fields after a live update.
-struct CmTexts {
-    std::string vectorLength;
-    std::string speed;
-};
-CmTexts LiveCmTexts(const World& world, bool stopCm, char decimalSeparator = '.');
-
-// "Calculation for Center mass": the length of the weighted mean computed from
-// the listing's texts. rows[n] holds the cells of listing row 1, 3, 5, 7: columns 1
-// (A), 3, 4 and 5 as texts. Converts column 3, 4, 5 then 1 of each row in row
-// order; throws ConversionError or ArithmeticFault.
-struct ListingRowTexts {
-    std::string a, c3, c4, c5;
-};
-Extended80 CalculateCmFromTexts(const std::array<ListingRowTexts, 4>& rows,
-                                char decimalSeparator = '.');
 
 }  // namespace korvelan

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Failures that end the handler in progress and reach the user as one message.
+// Failures that end the handler in progress and reach the user as one message:
+// the exception types and their texts. core/fault_flags.h finds the arithmetic ones.
 #pragma once
 
 #include <stdexcept>

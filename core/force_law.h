@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "core/extended.h"
-#include "core/fault.h"
+#include "core/fault_flags.h"
 #include "core/world.h"
 
 namespace korvelan {

@@ -162,4 +162,13 @@ std::int32_t ParseInteger(std::string_view text) {
     return static_cast<std::int32_t>(value);
 }
 
+std::string FittedText(Extended80 value, char decimalSeparator,
+                       const std::function<bool(const std::string&)>& fits) {
+    std::string text = FormatGeneral(value, decimalSeparator);
+    for (int digits = kGeneralDigits - 1; digits >= 1 && !fits(text); --digits) {
+        text = FormatGeneral(value, decimalSeparator, digits);
+    }
+    return text;
+}
+
 }  // namespace korvelan

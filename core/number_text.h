@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -36,5 +37,12 @@ Extended80 ParseFloat(std::string_view text, char decimalSeparator = '.');
 // Converts a decimal 32-bit integer; throws ConversionError
 // "'%s' is not a valid integer value".
 std::int32_t ParseInteger(std::string_view text);
+
+// The value's text for a cell: the general format when `fits` accepts it, else
+// the most significant digits that fit with the exponent kept
+// (-1.37394146197684E-19 becomes "-1.374E-19"), never a text cut short. When
+// nothing fits, the one-digit text.
+std::string FittedText(Extended80 value, char decimalSeparator,
+                       const std::function<bool(const std::string&)>& fits);
 
 }  // namespace korvelan

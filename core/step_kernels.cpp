@@ -23,7 +23,7 @@
 #include <cmath>
 #include <memory>
 
-#include "core/fault.h"
+#include "core/fault_flags.h"
 #include "core/law_traits.h"
 
 namespace korvelan {

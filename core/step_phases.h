@@ -3,7 +3,7 @@
 // axis update, and the guard that replays a faulting phase literally.
 #pragma once
 
-#include "core/fault.h"
+#include "core/fault_flags.h"
 #include "core/force_law.h"
 #include "core/step.h"
 #include "core/world.h"

@@ -2,6 +2,8 @@
 // The document operations.
 #include "documents/session.h"
 
+#include "documents/commentary_file.h"
+#include "documents/start_file.h"
 #include "documents/world_file.h"
 #include "figures/figures.h"
 

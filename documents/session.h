@@ -14,7 +14,7 @@
 #include <string>
 
 #include "core/world.h"
-#include "documents/documents.h"
+#include "documents/document_names.h"
 #include "documents/io_error.h"
 #include "documents/world_record.h"
 

@@ -15,11 +15,12 @@
 
 #include "core/failure.h"
 #include "core/step.h"
-#include "documents/documents.h"
+#include "documents/commentary_file.h"
 #include "documents/io_error.h"
-#include "documents/listing.h"
+#include "documents/start_file.h"
 #include "documents/world_file.h"
 #include "documents/world_record.h"
+#include "view/grid_cells.h"
 
 namespace korvelan::fuzz {
 

@@ -18,9 +18,9 @@
 #include "core/failure.h"
 #include "core/number_text.h"
 #include "documents/io_error.h"
-#include "documents/listing.h"
 #include "python/interrupt.h"
 #include "python/world_object.h"
+#include "view/grid_cells.h"
 
 namespace py = pybind11;
 

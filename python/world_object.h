@@ -15,7 +15,6 @@
 #include "core/diagnostics.h"
 #include "core/step_engine.h"
 #include "core/world.h"
-#include "documents/documents.h"
 #include "documents/world_record.h"
 
 namespace korvelan {

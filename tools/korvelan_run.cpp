@@ -25,10 +25,10 @@
 #include "documents/file_io.h"
 #include "documents/foreign_file.h"
 #include "documents/io_error.h"
-#include "documents/listing.h"
 #include "documents/session.h"
 #include "tools/run_checkpoint.h"
 #include "tools/run_options.h"
+#include "view/grid_cells.h"
 
 namespace korvelan {
 namespace {

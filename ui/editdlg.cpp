@@ -14,17 +14,18 @@
 #include <algorithm>
 
 #include "core/number_text.h"
-#include "documents/listing.h"
 #include "documents/session.h"
 #include "ui/application.h"
 #include "ui/control_table.h"
 #include "ui/dialogs.h"
 #include "ui/file_names.h"
 #include "ui/fonts.h"
+#include "ui/locale_numbers.h"
 #include "ui/mainform_widgets.h"
 #include "ui/numeric_key_filter.h"
 #include "ui/program_state.h"
 #include "ui/world_files.h"
+#include "view/grid_cells.h"
 
 namespace korvelan {
 namespace {

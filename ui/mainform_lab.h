@@ -11,7 +11,7 @@
 
 #include "ui/mainform.h"
 #include "ui/trajectory_recording.h"
-#include "view/plot_buffer.h"
+#include "view/live_plots.h"
 #include "view/sample_pace.h"
 #include "view/trails.h"
 

@@ -9,11 +9,12 @@
 
 #include "core/centre_of_mass.h"
 #include "core/failure.h"
-#include "documents/listing.h"
+#include "ui/locale_numbers.h"
 #include "ui/mainform.h"
 #include "ui/mainform_widgets.h"
-#include "ui/numeric_key_filter.h"
 #include "ui/program_state.h"
+#include "view/cm_fields.h"
+#include "view/grid_cells.h"
 
 namespace korvelan {
 

@@ -16,7 +16,7 @@
 
 #include "core/extended.h"
 #include "core/world.h"
-#include "documents/listing.h"
+#include "view/grid_cells.h"
 
 namespace korvelan {
 

@@ -4,9 +4,6 @@
 
 #include <QEvent>
 #include <QKeyEvent>
-#include <QLocale>
-
-#include "core/number_text.h"
 
 namespace korvelan {
 
@@ -31,20 +28,6 @@ bool NumericKeyFilter::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QObject::eventFilter(watched, event);
-}
-
-char DecimalSeparator() {
-    const QString point = QLocale().decimalPoint();
-    if (point.size() == 1 && point[0].unicode() < 128) return static_cast<char>(point[0].unicode());
-    return '.';
-}
-
-QString NumberText(Extended80 value) {
-    return QString::fromStdString(FormatGeneral(value, DecimalSeparator()));
-}
-
-Extended80 NumberValue(const QString& text) {
-    return ParseFloat(text.toStdString(), DecimalSeparator());
 }
 
 }  // namespace korvelan

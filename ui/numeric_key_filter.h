@@ -1,12 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The key filter of the numeric fields, and the conversions of their texts
-// with the locale's decimal separator.
+// The key filter of the numeric fields.
 #pragma once
 
+#include <QChar>
 #include <QObject>
-#include <QString>
-
-#include "core/extended.h"
 
 namespace korvelan {
 
@@ -27,15 +24,5 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
-
-// The decimal separator of the default locale ('.' unless it is a single ASCII
-// character).
-char DecimalSeparator();
-
-// A number as the fields show it: the general number format.
-QString NumberText(Extended80 value);
-// A field's text as a number; a text that is not one throws the conversion
-// error that names it.
-Extended80 NumberValue(const QString& text);
 
 }  // namespace korvelan

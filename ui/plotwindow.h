@@ -10,7 +10,8 @@
 #include <limits>
 
 #include "view/fit_chart.h"
-#include "view/plot_buffer.h"
+#include "view/live_plots.h"
+#include "view/plot_axis.h"
 
 class QAction;
 class QCategoryAxis;

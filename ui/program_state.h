@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/world.h"
-#include "documents/documents.h"
+#include "documents/document_names.h"
 #include "documents/session.h"
 #include "view/view_state.h"
 

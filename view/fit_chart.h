@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "core/extended.h"
-#include "view/plot_buffer.h"
+#include "view/plot_axis.h"
+#include "view/plot_curve.h"
 
 namespace korvelan {
 

@@ -14,7 +14,7 @@
 #include <QString>
 #include <string>
 
-#include "documents/documents.h"
+#include "documents/commentary_file.h"
 #include "ui/commentary_text.h"
 
 namespace {

@@ -30,7 +30,7 @@
 #include "bench/best_times.h"
 #include "core/step.h"
 #include "core/worker_team.h"
-#include "documents/documents.h"
+#include "documents/start_file.h"
 #include "documents/world_file.h"
 #include "documents/world_record.h"
 #include "ui/application.h"

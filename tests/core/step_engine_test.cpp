@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/fault.h"
+#include "core/fault_flags.h"
 #include "test_worlds.h"
 
 namespace korvelan {

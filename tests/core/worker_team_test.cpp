@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "core/extended.h"
-#include "core/fault.h"
+#include "core/fault_flags.h"
 
 namespace korvelan {
 namespace {

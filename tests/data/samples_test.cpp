@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The sample worlds: what the generator writes reads back as built, and each
 // world does what its name promises when run with the window's start settings.
-#include "data/samples.h"
+#include "generators/samples.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 
 #include "core/step.h"
-#include "documents/documents.h"
+#include "documents/commentary_file.h"
 #include "documents/world_file.h"
 #include "documents/world_record.h"
 #include "tests/documents/temp_folder.h"

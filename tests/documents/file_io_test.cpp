@@ -16,9 +16,10 @@
 #include <filesystem>
 #include <functional>
 
-#include "documents/documents.h"
+#include "documents/commentary_file.h"
 #include "documents/file_io_testing.h"
 #include "documents/io_error.h"
+#include "documents/start_file.h"
 #include "documents/world_file.h"
 #include "tests/documents/child_process.h"
 #include "tests/documents/temp_folder.h"

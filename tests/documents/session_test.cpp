@@ -12,7 +12,9 @@
 #include <cstring>
 #include <filesystem>
 
+#include "documents/commentary_file.h"
 #include "documents/file_io.h"
+#include "documents/start_file.h"
 #include "documents/world_file.h"
 #include "tests/documents/temp_folder.h"
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "data/samples.h"
 #include "documents/world_record.h"
+#include "generators/samples.h"
 #include "tests/documents/temp_folder.h"
 #include "tests/tools/start_runner.h"
 #include "tools/run_checkpoint.h"

@@ -22,11 +22,11 @@
 #include "core/diagnostics.h"
 #include "core/number_text.h"
 #include "core/step.h"
-#include "documents/listing.h"
 #include "documents/world_file.h"
 #include "documents/world_record.h"
 #include "tests/documents/temp_folder.h"
 #include "tests/tools/start_runner.h"
+#include "view/grid_cells.h"
 
 namespace korvelan {
 namespace {

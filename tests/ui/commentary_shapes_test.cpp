@@ -13,7 +13,7 @@
 #include <fstream>
 #include <functional>
 
-#include "documents/documents.h"
+#include "documents/commentary_file.h"
 #include "ui/commentary_text.h"
 #include "ui/mainform_widgets.h"
 #include "ui_fixture.h"

@@ -10,9 +10,9 @@
 #include <cmath>
 
 #include "core/number_text.h"
-#include "documents/listing.h"
 #include "ui/mainform_widgets.h"
 #include "ui_fixture.h"
+#include "view/grid_cells.h"
 
 namespace korvelan::testing {
 namespace {

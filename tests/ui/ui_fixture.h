@@ -27,7 +27,8 @@
 #include <string>
 
 #include "core/world.h"
-#include "documents/documents.h"
+#include "documents/commentary_file.h"
+#include "documents/start_file.h"
 #include "documents/world_file.h"
 #include "documents/world_record.h"
 #include "tests/documents/temp_folder.h"

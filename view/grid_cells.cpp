@@ -1,10 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The cells of the gravon grids.
-#include "documents/listing.h"
-
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include "view/grid_cells.h"
 
 #include "core/number_text.h"
 
@@ -60,15 +56,6 @@ ListingGrid ListingCells(const World& world, bool velocities, char decimalSepara
         }
     }
     return texts;
-}
-
-std::string FittedText(Extended80 value, char decimalSeparator,
-                       const std::function<bool(const std::string&)>& fits) {
-    std::string text = FormatGeneral(value, decimalSeparator);
-    for (int digits = kGeneralDigits - 1; digits >= 1 && !fits(text); --digits) {
-        text = FormatGeneral(value, decimalSeparator, digits);
-    }
-    return text;
 }
 
 }  // namespace korvelan

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The listing grid's text.
-#include "documents/listing.h"
+#include "view/grid_cells.h"
 
 #include <gtest/gtest.h>
 
@@ -71,21 +71,6 @@ TEST(ListingTest, TheLayoutKeepsValuesAsNumbers) {
     EXPECT_EQ(layout[5][3].text, "");
     EXPECT_EQ(layout[5][0].text, "5");
     EXPECT_FALSE(layout[0][3].value.has_value());
-}
-
-TEST(FittedTextTest, KeepsAsManyDigitsAsFit) {
-    const auto atMost = [](std::size_t n) {
-        return [n](const std::string& text) { return text.size() <= n; };
-    };
-    const Extended80 v = -1.37394146197684E-19L;
-    EXPECT_EQ(FittedText(v, '.', atMost(40)), "-1.37394146197684E-19");
-    EXPECT_EQ(FittedText(v, '.', atMost(10)), "-1.374E-19");
-    EXPECT_EQ(FittedText(v, '.', atMost(6)), "-1E-19");
-    EXPECT_EQ(FittedText(v, '.', atMost(2)), "-1E-19") << "nothing fits: the shortest text";
-    EXPECT_EQ(FittedText(123456789012.7L, '.', atMost(12)), "123456789013");
-    EXPECT_EQ(FittedText(123456789012.7L, '.', atMost(9)), "1.2346E11");
-    EXPECT_EQ(FittedText(123456789012.7L, '.', atMost(8)), "1.235E11");
-    EXPECT_EQ(FittedText(2.75L, '.', atMost(1)), "3");
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The sample worlds. Their numbers were chosen by running them: the tests in
 // tests/data check that each still does what its name says.
-#include "data/samples.h"
+#include "generators/samples.h"
 
 #include <cmath>
 
-#include "documents/documents.h"
+#include "documents/commentary_file.h"
 #include "documents/world_file.h"
 #include "documents/world_record.h"
 #include "figures/figures.h"

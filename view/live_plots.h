@@ -1,109 +1,20 @@
 // SPDX-License-Identifier: MIT
-// The points of a live plot's curve, bounded however long the run. Samples
-// fall into buckets of equal sample counts, each kept as its lowest and its
-// highest point; when there are too many buckets, neighbours merge in pairs
-// and every bucket holds twice the samples. The curve keeps an even density
-// over the whole run, and no extreme is ever lost.
+// The live plots' data: the quantities they show, one bounded curve each,
+// sampled from the world.
 #pragma once
 
 #include <array>
 #include <cmath>
-#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "core/diagnostics.h"
 #include "core/extended.h"
 #include "core/world.h"
+#include "view/plot_curve.h"
 
 namespace korvelan {
-
-struct PlotPoint {
-    std::int64_t pass = 0;
-    Extended80 value = 0;
-    friend bool operator==(const PlotPoint&, const PlotPoint&) = default;
-};
-
-inline constexpr std::size_t kPlotCapacity = 10000;
-
-// Each run of `group` neighbours (the last run may be shorter) becomes its
-// lowest and its highest point, in pass order; a run whose lowest and highest
-// are one point keeps just it. A NaN ranks above every number, so a broken
-// value shows as the highest of its run.
-std::vector<PlotPoint> MinMaxMerge(const std::vector<PlotPoint>& points, std::size_t group);
-
-class PlotCurve {
-public:
-    // At most `capacity` points (two per bucket).
-    explicit PlotCurve(std::size_t capacity = kPlotCapacity) : maxBuckets_(capacity / 2) {}
-
-    // Samples come in pass order.
-    void Append(std::int64_t pass, Extended80 value);
-    void Clear();
-    // Every bucket's lowest and highest point, in pass order.
-    std::vector<PlotPoint> Points() const;
-
-private:
-    struct Bucket {
-        PlotPoint low, high;
-        std::size_t samples = 0;
-    };
-    std::size_t maxBuckets_;
-    std::size_t samplesPerBucket_ = 1;
-    std::vector<Bucket> buckets_;
-};
-
-// How a curve's values lie on a chart's axis. A chart draws doubles, and
-// takes a range narrower than about 1e-12 for an empty one: it keeps its old
-// tick labels and draws no line. So the values are drawn as
-// (value - offset) / 10^exponent, which puts tiny and huge values (beyond a
-// double's range too) and the small changes of a large value on ticks of a
-// few digits. The ticks are whole multiples of a round step (1, 2 or 5 times a
-// power of ten), and their labels are exact decimals.
-class PlotAxis {
-public:
-    PlotAxis() = default;
-    // Ticks around the finite `low` <= `high`, at most `maxTicks` (2 or more)
-    // of them, whole numbers only when `whole`. A single value gets room of
-    // its own size around it (1 at zero or when whole).
-    PlotAxis(Extended80 low, Extended80 high, int maxTicks, bool whole);
-
-    int TickCount() const { return ticks_; }
-    // The i-th tick, 0 the lowest, in drawn units and as its label there.
-    double Tick(int i) const;
-    std::string TickLabel(int i) const;
-    double Low() const { return Tick(0); }
-    double High() const { return Tick(ticks_ - 1); }
-    // What the drawn numbers stand for, for a title: "" when they are the
-    // values, else "× 1e-17", "+ 2700" or "× 1e-19 + 2.5922962793631440924"
-    // (value = drawn × 1e-19 + 2.59...).
-    std::string Factor() const;
-    bool HasOffset() const { return offset_ != 0; }
-    // A value in drawn units. It may raise the overflow and inexact flags:
-    // callers keep the status flags (QuietFaults) around a batch.
-    double Drawn(Extended80 value) const {
-        return static_cast<double>((value - offset_) * scale_[0] * scale_[1]);
-    }
-    // True when [low, high] lies on the axis and fills a quarter of it at
-    // least: then the axis can stay as it is.
-    bool Holds(Extended80 low, Extended80 high) const;
-
-    friend bool operator==(const PlotAxis&, const PlotAxis&) = default;
-
-private:
-    Extended80 offset_ = 0;
-    int exponent_ = 0;  // drawn = (value - offset) / 10^exponent_
-    // 10^-exponent_ in two halves, so that neither leaves the range of
-    // Extended80 for the tiniest or the largest values.
-    Extended80 scale_[2] = {1, 1};
-    // Tick i is (first_ + i) * step_ * 10^stepExponent_ in drawn units.
-    std::int64_t first_ = 0;
-    int step_ = 1;
-    int stepExponent_ = 0;
-    int ticks_ = 2;
-};
 
 // What the live plots show against the pass number.
 enum PlotQuantity : int {

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,12 +34,5 @@ GridLayout ListingLayout(const World& world, GridKind kind, bool velocities);
 using ListingGrid = std::array<std::array<std::string, 6>, GravonCount + 1>;
 ListingGrid ListingCells(const World& world, bool velocities, char decimalSeparator = '.',
                          GridKind kind = GridKind::Listing);
-
-// The value's text for a cell: the general format when `fits` accepts it, else
-// the most significant digits that fit with the exponent kept
-// (-1.37394146197684E-19 becomes "-1.374E-19"), never a text cut short. When
-// nothing fits, the one-digit text.
-std::string FittedText(Extended80 value, char decimalSeparator,
-                       const std::function<bool(const std::string&)>& fits);
 
 }  // namespace korvelan

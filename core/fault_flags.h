@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Arithmetic faults from the floating-point status flags.
+// The floating-point status flags that signal an arithmetic fault, and the
+// check that turns a raised flag into an ArithmeticFault (core/failure.h).
 //
 // Underflow and inexact are never faults. Clearing the flags is expensive
 // (tens of ns), so callers clear once before a block of work and test once after.

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "data/samples.h"
+#include "generators/samples.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

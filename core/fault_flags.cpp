@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "core/fault.h"
+#include "core/fault_flags.h"
 
 namespace korvelan {
 

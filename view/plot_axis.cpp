@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Bounded curves of the live plots.
-#include "view/plot_buffer.h"
+// The ticks and labels of a live plot's axis.
+#include "view/plot_axis.h"
 
 #include <algorithm>
 #include <charconv>
@@ -8,30 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/number_text.h"
 #include "core/quiet_faults.h"
 
 namespace korvelan {
 
 namespace {
-
-// NaN above everything, so that it survives a merge as a highest point.
-bool Below(Extended80 a, Extended80 b) {
-    return !std::isnan(a) && (std::isnan(b) || a < b);
-}
-
-// Pushes the lowest and the highest point in pass order, once when they are one.
-void PushPair(std::vector<PlotPoint>& out, const PlotPoint& low, const PlotPoint& high) {
-    if (low.pass == high.pass) {
-        out.push_back(low);
-    } else if (low.pass < high.pass) {
-        out.push_back(low);
-        out.push_back(high);
-    } else {
-        out.push_back(high);
-        out.push_back(low);
-    }
-}
 
 // x * 10^n, the power in two halves so that each stays finite. A negative
 // power divides by 10^-n, exact for small n: whole numbers stay whole.
@@ -177,118 +158,6 @@ bool PlotAxis::Holds(Extended80 low, Extended80 high) const {
     QuietFaults quiet;
     const double a = Drawn(low), b = Drawn(high);
     return a >= Low() && b <= High() && 4 * (b - a) >= High() - Low();
-}
-
-std::vector<PlotPoint> MinMaxMerge(const std::vector<PlotPoint>& points, std::size_t group) {
-    if (group < 2) return points;
-    std::vector<PlotPoint> merged;
-    merged.reserve(2 * (points.size() / group + 1));
-    for (std::size_t start = 0; start < points.size(); start += group) {
-        const std::size_t end = std::min(points.size(), start + group);
-        std::size_t low = start, high = start;
-        for (std::size_t i = start + 1; i < end; ++i) {
-            if (Below(points[i].value, points[low].value)) low = i;
-            if (Below(points[high].value, points[i].value)) high = i;
-        }
-        PushPair(merged, points[low], points[high]);
-    }
-    return merged;
-}
-
-void PlotCurve::Append(std::int64_t pass, Extended80 value) {
-    const PlotPoint point{pass, value};
-    if (buckets_.empty() || buckets_.back().samples == samplesPerBucket_) {
-        buckets_.push_back({point, point, 1});
-    } else {
-        Bucket& last = buckets_.back();
-        if (Below(value, last.low.value)) last.low = point;
-        if (Below(last.high.value, value)) last.high = point;
-        ++last.samples;
-    }
-    if (buckets_.size() <= maxBuckets_) return;
-    // Neighbours merge in pairs: half the buckets, each twice as wide.
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < buckets_.size(); i += 2) {
-        Bucket merged = buckets_[i];
-        if (i + 1 < buckets_.size()) {
-            const Bucket& next = buckets_[i + 1];
-            if (Below(next.low.value, merged.low.value)) merged.low = next.low;
-            if (Below(merged.high.value, next.high.value)) merged.high = next.high;
-            merged.samples += next.samples;
-        }
-        buckets_[kept++] = merged;
-    }
-    buckets_.resize(kept);
-    samplesPerBucket_ *= 2;
-}
-
-void PlotCurve::Clear() {
-    buckets_.clear();
-    samplesPerBucket_ = 1;
-}
-
-std::vector<PlotPoint> PlotCurve::Points() const {
-    std::vector<PlotPoint> points;
-    points.reserve(2 * buckets_.size());
-    for (const Bucket& b : buckets_) PushPair(points, b.low, b.high);
-    return points;
-}
-
-void LivePlots::Sample(const World& world, const StepSettings& settings, std::int64_t pass) {
-    QuietFaults quiet;
-    const ConservationWatch::Sample s = watch_.Take(world, settings, pass);
-    const PlotSample sample{world, s, cmFresh_};
-    for (int q = 0; q < kPlotQuantityCount; ++q) {
-        if (const auto value = kPlotQuantities[q].value(sample)) curves_[q].Append(pass, *value);
-    }
-    if (!sampled_) firstPass_ = pass;
-    sampled_ = true;
-    lastPass_ = pass;
-    dt_ = world.Dt;
-    ++version_;
-}
-
-void LivePlots::AfterPass(const World& world, const StepSettings& settings, std::int64_t pass) {
-    watch_.AfterPass(world, settings, pass);
-    // The pass updated the centre-of-mass tool's values.
-    cmFresh_ = true;
-}
-
-void LivePlots::Clear() {
-    for (PlotCurve& curve : curves_) curve.Clear();
-    sampled_ = false;
-    watch_.Reset();
-    cmFresh_ = false;
-    ++version_;
-    ++generation_;
-}
-
-std::string LivePlots::Csv() const {
-    std::string csv = "pass";
-    std::array<std::vector<PlotPoint>, kPlotQuantityCount> points;
-    std::vector<std::int64_t> passes;
-    for (int q = 0; q < kPlotQuantityCount; ++q) {
-        (csv += ',') += kPlotQuantities[q].column;
-        points[q] = curves_[q].Points();
-        for (const PlotPoint& p : points[q]) passes.push_back(p.pass);
-    }
-    csv += '\n';
-    std::sort(passes.begin(), passes.end());
-    passes.erase(std::unique(passes.begin(), passes.end()), passes.end());
-
-    std::array<std::size_t, kPlotQuantityCount> next{};
-    for (std::int64_t pass : passes) {
-        csv += std::to_string(pass);
-        for (int q = 0; q < kPlotQuantityCount; ++q) {
-            csv += ',';
-            if (next[q] < points[q].size() && points[q][next[q]].pass == pass) {
-                csv += FormatExact(points[q][next[q]].value);
-                ++next[q];
-            }
-        }
-        csv += '\n';
-    }
-    return csv;
 }
 
 }  // namespace korvelan

@@ -30,9 +30,9 @@
 #include <utility>
 #include <vector>
 
-#include "data/samples.h"
-#include "documents/documents.h"
+#include "documents/start_file.h"
 #include "documents/world_record.h"
+#include "generators/samples.h"
 #include "ui/aboutbox.h"
 #include "ui/application.h"
 #include "ui/editdlg.h"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The start file, commentary names and text files.
-#include "documents/documents.h"
+// The start file; huge start files and commentaries are read alike.
+#include "documents/start_file.h"
 
 #include <gtest/gtest.h>
 #include <limits.h>
@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "documents/commentary_file.h"
 #include "documents/file_io.h"
 #include "documents/io_error.h"
 #include "tests/documents/child_process.h"
@@ -38,30 +39,6 @@ TEST(StartFileTest, ReadingRules) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ParseStartName(c.bytes), c.name) << c.bytes;
-    }
-}
-
-TEST(CommentFileNameTest, DropsTheLastFourCharacters) {
-    const struct {
-        std::string name;
-        std::string comment;
-    } cases[] = {
-        {"/w/Ring.gwo", "/w/Ring.txt"},
-        {"ThetraSpiral", "ThetraSp.txt"},
-        {"ab", "ab.txt"},
-        {"abc", "abc.txt"},
-        {"abcd", ".txt"},
-        {"", ".txt"},
-        {"/w/Ring", "/w/.txt"},
-        // Four characters of a UTF-8 name, not four bytes.
-        {"/w/Wörld", "/w/W.txt"},
-        {"/w/Ring€.gwo", "/w/Ring€.txt"},
-        {"/w/€€€€€", "/w/€.txt"},
-        {"/w/x\xFF\xC3.gwo", "/w/x\xFF\xC3.txt"},  // invalid bytes count one each
-        {"/w/\xC3\xA9\xFF\xFF\xFF", "/w/.txt"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(CommentFileName(c.name), c.comment) << c.name;
     }
 }
 
@@ -119,21 +96,6 @@ TEST_F(StartFileIoTest, AStartFileThatCannotBeWrittenReports) {
     } catch (const IOError& e) {
         EXPECT_STREQ(e.what(), "Invalid filename");
     }
-}
-
-TEST_F(StartFileIoTest, TextFilesKeepEveryByte) {
-    std::string bytes;
-    for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
-    bytes += "line\r\nline\rline\n";
-    WriteTextFile(Path("c.txt"), bytes);
-    std::string read = "unchanged";
-    ASSERT_TRUE(ReadTextFile(Path("c.txt"), read));
-    EXPECT_EQ(read, bytes);
-
-    read = "unchanged";
-    EXPECT_FALSE(ReadTextFile(Path("missing.txt"), read));
-    EXPECT_FALSE(ReadTextFile(folder(), read));
-    EXPECT_EQ(read, "unchanged");
 }
 
 // Huge files (sparse here, so the disk holds nothing) are never read whole:

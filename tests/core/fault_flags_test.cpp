@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Arithmetic faults of the step and of the pass: the message, and the world as
 // the literal evaluation leaves it at its first faulting term.
-#include "core/fault.h"
+#include "core/fault_flags.h"
 
 #include <gtest/gtest.h>
 
