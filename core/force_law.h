@@ -47,16 +47,28 @@ Extended80 Force(const World& world, ForceLaw law, GravonIndex i, Axis axis);
 Extended80 AddSourceTerm(const World& world, ForceLaw law, GravonIndex i, GravonIndex j, Axis axis,
                          Extended80 s);
 
+// True when gravons i and j are at one point.
+inline bool AtOnePoint(const World& world, GravonIndex i, GravonIndex j) {
+    return world.X[i] == world.X[j] && world.Y[i] == world.Y[j] && world.Z[i] == world.Z[j];
+}
+
 // Force(i): AddSourceTerm folded over the present j = 1..48, j != i, from s = 0,
 // with Check::After on every partial sum. A faulting step is replayed with
-// CheckEach, which throws at the first faulting term.
+// CheckEach, which throws at the first faulting term; when that term's two
+// gravons are at one point the fault keeps the pair, so the user is told
+// which gravons met.
 template <class Check>
 Extended80 SumSourceTerms(const World& world, ForceLaw law, GravonIndex i, Axis axis) {
     Extended80 s = 0;
     for (GravonIndex j = 1; j <= GravonCount; ++j) {
         if (world.Present[j] == 0 || j == i) continue;
         s = AddSourceTerm(world, law, i, j, axis, s);
-        Check::After(s);
+        try {
+            Check::After(s);
+        } catch (ArithmeticFault& fault) {
+            if (AtOnePoint(world, i, j)) fault.setSlotsAtOnePoint(i, j);
+            throw;
+        }
     }
     return s;
 }

@@ -25,12 +25,21 @@ namespace korvelan {
 // Library calls are made over short arrays of arguments already in memory.
 inline constexpr int kBatch = 64;
 
-// value(target, source) := exp(argument[k]) for every job of a batch.
-inline void ExpIntoValues(Workspace& ws, const Job* job, int count, const Extended80* argument) {
-    for (int k = 0; k < count; ++k) {
-        Extended80& value = ws.value[job[k].target][job[k].source];
-        value = std::exp(argument[k]);
-        if (job[k].both) ws.value[job[k].source][job[k].target] = value;
+// value(target, source) := exp(argument(job)) for every job of the range: the
+// shape of the laws whose value is one exponential. The arguments of a batch
+// are computed first, so the library's exp runs over an array in memory.
+template <class Argument>
+inline void ExpValues(const Plan& plan, Workspace& ws, Range jobs, Argument argument) {
+    for (int start = jobs.begin; start < jobs.end; start += kBatch) {
+        const Job* job = plan.jobs + start;
+        const int count = std::min(kBatch, jobs.end - start);
+        Extended80 arguments[kBatch];
+        for (int k = 0; k < count; ++k) arguments[k] = argument(job[k]);
+        for (int k = 0; k < count; ++k) {
+            Extended80& value = ws.value[job[k].target][job[k].source];
+            value = std::exp(arguments[k]);
+            if (job[k].both) ws.value[job[k].source][job[k].target] = value;
+        }
     }
 }
 
@@ -81,15 +90,8 @@ struct LawTraits<ForceLaw::E> {
 
     // value = exp(-B / r)
     static void Values(const World& world, const Plan& plan, Workspace& ws, Range jobs) {
-        for (int start = jobs.begin; start < jobs.end; start += kBatch) {
-            const Job* job = plan.jobs + start;
-            const int count = std::min(kBatch, jobs.end - start);
-            Extended80 argument[kBatch];
-            for (int k = 0; k < count; ++k) {
-                argument[k] = -world.B[job[k].source] / ws.r[job[k].pair];
-            }
-            ExpIntoValues(ws, job, count, argument);
-        }
+        ExpValues(plan, ws, jobs,
+                  [&](const Job& job) { return -world.B[job.source] / ws.r[job.pair]; });
     }
 
     // d is r^-2 u
@@ -126,16 +128,9 @@ struct LawTraits<ForceLaw::PE> {
 
     // value = Power(r, B / r)
     static void Values(const World& world, const Plan& plan, Workspace& ws, Range jobs) {
-        for (int start = jobs.begin; start < jobs.end; start += kBatch) {
-            const Job* job = plan.jobs + start;
-            const int count = std::min(kBatch, jobs.end - start);
-            Extended80 argument[kBatch];
-            for (int k = 0; k < count; ++k) {
-                const int p = job[k].pair;
-                argument[k] = (world.B[job[k].source] / ws.r[p]) * ws.logR[p];
-            }
-            ExpIntoValues(ws, job, count, argument);
-        }
+        ExpValues(plan, ws, jobs, [&](const Job& job) {
+            return (world.B[job.source] / ws.r[job.pair]) * ws.logR[job.pair];
+        });
     }
 
     // d is r^-2 u

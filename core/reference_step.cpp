@@ -17,28 +17,6 @@ namespace korvelan {
 
 namespace {
 
-bool AtOnePoint(const World& world, GravonIndex i, GravonIndex j) {
-    return world.X[i] == world.X[j] && world.Y[i] == world.Y[j] && world.Z[i] == world.Z[j];
-}
-
-// SumSourceTerms, term for term, with the pair of a fault at one point kept
-// in the fault: the user is told which gravons met.
-template <class Check>
-Extended80 LocatedSourceTerms(const World& world, ForceLaw law, GravonIndex i, Axis axis) {
-    Extended80 s = 0;
-    for (GravonIndex j = 1; j <= GravonCount; ++j) {
-        if (world.Present[j] == 0 || j == i) continue;
-        s = AddSourceTerm(world, law, i, j, axis, s);
-        try {
-            Check::After(s);
-        } catch (ArithmeticFault& fault) {
-            if (AtOnePoint(world, i, j)) fault.setSlotsAtOnePoint(i, j);
-            throw;
-        }
-    }
-    return s;
-}
-
 // ForceX/Y/Z term by term, then the axis update, for every mover of the phase.
 template <class Check>
 void LiteralPhase(World& world, const StepSettings& settings, const Phase& phase) {
@@ -47,7 +25,7 @@ void LiteralPhase(World& world, const StepSettings& settings, const Phase& phase
         if (world.Present[i] == 0) continue;
         for (int a = 0; a < AxisCount(phase); ++a) {
             const Extended80 force =
-                LocatedSourceTerms<Check>(world, settings.law, i, static_cast<Axis>(a));
+                SumSourceTerms<Check>(world, settings.law, i, static_cast<Axis>(a));
             AxisUpdate<Check>(world, i, a, force, cooling);
         }
     }

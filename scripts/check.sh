@@ -2,9 +2,10 @@
 # SPDX-License-Identifier: MIT
 # Installs what is missing, builds everything and runs every test: the normal
 # build (unit, window, install and end-to-end tests), the window tests again
-# under a comma locale, then the Qt-free libraries again under AddressSanitizer
-# and UndefinedBehaviorSanitizer, the engine's tests and the runner's under
-# ThreadSanitizer, and each fuzz target for a short while.
+# under a comma locale, a packager's build without the tests, then the Qt-free
+# libraries again under AddressSanitizer and UndefinedBehaviorSanitizer, the
+# engine's tests and the runner's under ThreadSanitizer, and each fuzz target
+# for a short while.
 #   --quick   the normal build and its tests only, for every day.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -41,6 +42,25 @@ ctest --test-dir build --output-on-failure -j"$jobs"
 # The window tests where the decimal separator is a comma: the dt field and the
 # editor start with "0,01" there.
 LC_ALL=pl_PL.UTF-8 LANG=pl_PL.UTF-8 QT_QPA_PLATFORM=offscreen build/tests/ui/ui_tests --gtest_brief=1
+
+# A packager's build: without the tests, GoogleTest, Google Benchmark and Qt
+# Test are never looked for (hidden here, a search for one fails the
+# configure), and the programs build and install.
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+cmake -S . -B build-packager --no-warn-unused-cli "${launcher[@]}" \
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVELAN_WERROR=ON -DBUILD_TESTING=OFF \
+      -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
+      -DCMAKE_DISABLE_FIND_PACKAGE_Qt6Test=ON
+cmake --build build-packager -j"$jobs"
+rm -rf build-packager/stage
+DESTDIR="$PWD/build-packager/stage" cmake --install build-packager --prefix /usr >/dev/null
+for program in korvelan korvelan-run; do
+    [[ -x build-packager/stage/usr/bin/$program ]] || {
+        echo "scripts/check.sh: the packager's build installed no $program" >&2
+        exit 1
+    }
+done
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKORVELAN_SANITIZE=ON -DKORVELAN_WERROR=ON \
       -DKORVELAN_BUILD_UI=OFF -DKORVELAN_BUILD_BENCH=OFF

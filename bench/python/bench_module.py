@@ -18,6 +18,7 @@ numbers move; compare them within one run only.
 import argparse
 import os
 import subprocess
+import sys
 import tempfile
 import threading
 import time
@@ -27,16 +28,16 @@ import numpy as np
 
 import korvelan
 
+HERE = Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(HERE / "tests/python"))
+from lattice import full_world  # noqa: E402  (found through the line above)
 
-def full_world():
-    world = korvelan.World()
-    grid = np.array([(x, y, z) for z in range(3) for y in range(4) for x in range(4)],
-                    dtype=np.longdouble)
-    world.positions = grid * np.longdouble("1.7")
-    world.A = np.array([1 + k % 3 for k in range(48)], dtype=np.longdouble)
-    world.B = np.array([np.longdouble("1.5") + np.longdouble(k % 2) / 4 for k in range(48)],
-                       dtype=np.longdouble)
-    world.present = np.ones(48, dtype=bool)
+
+def bench_world():
+    """The tests' full lattice, standing still, with the smaller step the
+    figures here have always been taken with."""
+    world = full_world()
+    world.velocities = np.zeros((48, 3), dtype=np.longdouble)
     world.dt = "0.001"
     return world
 
@@ -93,9 +94,8 @@ def threads_ratio(source, passes, law):
 
 
 def main():
-    here = Path(__file__).resolve().parents[2]
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--runner", default=str(here / "build/tools/korvelan-run"))
+    parser.add_argument("--runner", default=str(HERE / "build/tools/korvelan-run"))
     parser.add_argument("--passes", type=int, default=2000)
     parser.add_argument("--repeats", type=int, default=3)
     parser.add_argument("--small-world", help="world for the run(1) overhead "
@@ -104,11 +104,11 @@ def main():
 
     with tempfile.TemporaryDirectory() as tmp:
         source = str(Path(tmp) / "full.gwo")
-        full_world().save(source)
+        bench_world().save(source)
         small = args.small_world
         if small is None:
             small = str(Path(tmp) / "small.gwo")
-            world = full_world()
+            world = bench_world()
             present = np.zeros(48, dtype=bool)
             present[:2] = True
             world.present = present

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "core/number_text.h"
+#include "locale_numbers.h"
 #include "ui/mainform_widgets.h"
 #include "ui_fixture.h"
 
@@ -107,8 +108,8 @@ TEST_F(CommandsTest, OpenLoadsTheWorldMakesItTheStartWorldAndLoadsItsCommentary)
     EXPECT_EQ(s.world.NextU[2], 0.25L);
     EXPECT_EQ(s.world.StepCount, 0);
     EXPECT_EQ(form->LTime->text(), "0");
-    EXPECT_EQ(form->ListingCell(3, 2), "0.5");
-    EXPECT_EQ(form->EditDT->text(), "0.25");
+    EXPECT_EQ(form->ListingCell(3, 2), LocaleNumber("0.5"));
+    EXPECT_EQ(form->EditDT->text(), LocaleNumber("0.25"));
     EXPECT_EQ(form->Comment->toPlainText(), QString::fromUtf8("first\nsecond \u00e9"));
     // What the file brought is not a change of the user's.
     EXPECT_FALSE(s.commentChanged);
@@ -679,7 +680,7 @@ TEST_F(CommandsTest, SpiralTwiceShowsTheSamePictureAndLeavesTheWorld) {
     ExpectSameStoredValues(w, Sample());
     EXPECT_EQ(w.NextX[2], 0.5L);
     EXPECT_EQ(form->FName->text(), fName);
-    EXPECT_EQ(form->ListingCell(3, 2), "0.5");
+    EXPECT_EQ(form->ListingCell(3, 2), LocaleNumber("0.5"));
     EXPECT_EQ(State().names.DocumentName, Path("world.gwo"));
 }
 
@@ -704,11 +705,11 @@ TEST_F(CommandsTest, TaonsAfterSpiralReloadsTheStartWorldAndItsDt) {
         EXPECT_EQ(w.ShownX[k], w.X[k]) << k;
         EXPECT_EQ(w.ShownY[k], w.Y[k]) << k;
     }
-    EXPECT_EQ(form->ListingCell(3, 2), "0.5");
+    EXPECT_EQ(form->ListingCell(3, 2), LocaleNumber("0.5"));
     EXPECT_EQ(form->FName->text().toStdString(), Path("world.gwo"));
     EXPECT_EQ(form->Comment->toPlainText(), "memo");
     // The loaded world's dt is the one the field shows.
-    EXPECT_EQ(form->EditDT->text(), "0.25");
+    EXPECT_EQ(form->EditDT->text(), LocaleNumber("0.25"));
     EXPECT_EQ(form->LTime->text(), "33");
     EXPECT_EQ(w.StepCount, 33);
 }
@@ -804,10 +805,10 @@ TEST_F(CommandsTest, NewWithOkEntersWorldModeOnTheEditedWorld) {
     WhileEditorOpen([](TEditDlg& editor) {
         editor.SetCurrentRow(3);
         editor.EditA->setText("2");
-        editor.EditX->setText("1.5");
+        editor.EditX->setText(LocaleNumber("1.5"));
         editor.DaoTrue->setChecked(true);
         editor.Submit->click();
-        editor.EditDT->setText("0.001");
+        editor.EditDT->setText(LocaleNumber("0.001"));
         editor.OKBtn->click();
     });
     form->New1->trigger();
@@ -820,8 +821,8 @@ TEST_F(CommandsTest, NewWithOkEntersWorldModeOnTheEditedWorld) {
     EXPECT_EQ(form->FName->text().toStdString(), name);
     EXPECT_EQ(w.StepCount, 0);
     EXPECT_EQ(form->LTime->text(), "0");
-    EXPECT_EQ(form->EditDT->text(), "0.001");
-    EXPECT_EQ(form->ListingCell(3, 3), "1.5");
+    EXPECT_EQ(form->EditDT->text(), LocaleNumber("0.001"));
+    EXPECT_EQ(form->ListingCell(3, 3), LocaleNumber("1.5"));
     EXPECT_EQ(w.ShownX[3], 1.5L);
     EXPECT_EQ(FileBytes(name), Packed(w));
     EXPECT_EQ(FileBytes(StartFilePath()), name);
@@ -833,14 +834,14 @@ TEST_F(CommandsTest, NewCancelledAfterTheEditorsSaveAsShowsTheDtTaken) {
     StartOnSample();
     dialogs.saveAnswers = {QString::fromStdString(Path("copy.gwo"))};
     WhileEditorOpen([](TEditDlg& editor) {
-        editor.EditDT->setText("0.5");
+        editor.EditDT->setText(LocaleNumber("0.5"));
         editor.Saveas->click();
         editor.CancelBtn->click();
     });
     form->New1->trigger();
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('|').toStdString();
     EXPECT_EQ(State().world.Dt, 0.5L);
-    EXPECT_EQ(form->EditDT->text(), "0.5");
+    EXPECT_EQ(form->EditDT->text(), LocaleNumber("0.5"));
     EXPECT_EQ(State().names.DocumentName, Path("world.gwo"));
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/step.h"
+#include "locale_numbers.h"
 #include "ui/mainform_widgets.h"
 #include "ui_fixture.h"
 
@@ -153,16 +154,16 @@ TEST_F(EditorTest, FirstShowingEditsSlotOneAndFillsTheGrid) {
     EXPECT_EQ(dlg->focusWidget(), dlg->OKBtn);
     EXPECT_EQ(dlg->NumberOfTaon->text(), "1");
     const char* fields[] = {"5", "1.5", "1", "2", "3", "0.25", "-0.5", "0.75"};
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(ValueFields()[i]->text(), fields[i]) << i;
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(ValueFields()[i]->text(), LocaleNumber(fields[i])) << i;
     EXPECT_TRUE(dlg->DaoTrue->isChecked());
-    EXPECT_EQ(dlg->EditDT->text(), "0.01");
+    EXPECT_EQ(dlg->EditDT->text(), LocaleNumber("0.01"));
     EXPECT_EQ(dlg->EditFileName->text(), "/w/Ring.gwo");
 
     const QStringList headings = {"Gravons", "A", "B", "X", "Y", "Z"};
     for (int c = 0; c <= 5; ++c) EXPECT_EQ(dlg->Cell(c, 0), headings[c]);
     for (int k = 1; k <= GravonCount; ++k) EXPECT_EQ(dlg->Cell(0, k), QString::number(k));
     const QStringList row1 = {"5", "1.5", "1", "2", "3"};
-    for (int c = 1; c <= 5; ++c) EXPECT_EQ(dlg->Cell(c, 1), row1[c - 1]);
+    for (int c = 1; c <= 5; ++c) EXPECT_EQ(dlg->Cell(c, 1), LocaleNumber(row1[c - 1]));
     // Slot 2 is empty: its cells are, though it holds values.
     for (int c = 1; c <= 5; ++c) EXPECT_EQ(dlg->Cell(c, 2), "");
 
@@ -182,12 +183,12 @@ TEST_F(EditorTest, DoubleClickSwitchesTheGridBetweenPositionsAndVelocities) {
     EXPECT_TRUE(State().editVelocities);
     const QStringList velo = {"Velo", "A", "B", "V(x)", "U(y)", "W(z)"};
     for (int c = 0; c <= 5; ++c) EXPECT_EQ(dlg->Cell(c, 0), velo[c]);
-    EXPECT_EQ(dlg->Cell(3, 1), "0.25");
-    EXPECT_EQ(dlg->Cell(4, 1), "-0.5");
-    EXPECT_EQ(dlg->Cell(5, 1), "0.75");
+    EXPECT_EQ(dlg->Cell(3, 1), LocaleNumber("0.25"));
+    EXPECT_EQ(dlg->Cell(4, 1), LocaleNumber("-0.5"));
+    EXPECT_EQ(dlg->Cell(5, 1), LocaleNumber("0.75"));
     // The fields still show all eight values.
     EXPECT_EQ(dlg->EditX->text(), "1");
-    EXPECT_EQ(dlg->EditV->text(), "0.25");
+    EXPECT_EQ(dlg->EditV->text(), LocaleNumber("0.25"));
 
     // A double click on a heading switches back.
     QTest::mouseDClick(dlg->DaonsTable->horizontalHeader()->viewport(), Qt::LeftButton, {},
@@ -201,9 +202,10 @@ TEST_F(EditorTest, DoubleClickSwitchesTheGridBetweenPositionsAndVelocities) {
 TEST_F(EditorTest, WideNumbersInTheGridKeepTheirExponent) {
     State().world.X[1] = -1.37394146197684E-19L;
     Show();
-    EXPECT_EQ(dlg->Cell(3, 1), "-1.37394146197684E-19");
+    EXPECT_EQ(dlg->Cell(3, 1), LocaleNumber("-1.37394146197684E-19"));
     const QString shown = dlg->DaonsTable->ShownText(3, 1);
-    EXPECT_TRUE(shown.startsWith("-1.") && shown.endsWith("E-19")) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith(LocaleNumber("-1.")) && shown.endsWith("E-19"))
+        << shown.toStdString();
     EXPECT_LT(shown.size(), dlg->Cell(3, 1).size());
     EXPECT_EQ(dlg->DaonsTable->ShownText(1, 1), "5");
 }
@@ -213,7 +215,7 @@ TEST_F(EditorTest, YesWritesTheSlotButNotItsCopies) {
     ClickRow(5);
     EXPECT_EQ(dlg->NumberOfTaon->text(), "5");
     Type(dlg->EditA, "2");
-    Type(dlg->EditV, "-1.25");
+    Type(dlg->EditV, LocaleNumber("-1.25"));
     const World& w = State().world;
     QTest::keyClick(dlg->EditV, Qt::Key_Y, Qt::AltModifier);
     // The accelerator presses the button with its short animation.
@@ -261,10 +263,12 @@ TEST_P(EditorBadField, StopsThereKeepingTheValuesBeforeIt) {
     ClickRow(5);
     const std::vector<QLineEdit*> fields = ValueFields();
     for (int i = 0; i < 8; ++i) Type(fields[i], QString::number(10 + i));
-    Type(fields[GetParam().field], "1,5");  // the locale's separator is '.'
+    const QString foreign = ForeignNumber("1.5");  // not the locale's separator
+    Type(fields[GetParam().field], foreign);
     dlg->DaoTrue->setChecked(false);
     dlg->Submit->click();
-    EXPECT_EQ(dialogs.errors, QStringList{"'1,5' is not a valid floating point value."});
+    EXPECT_EQ(dialogs.errors,
+              QStringList{"'" + foreign + "' is not a valid floating point value."});
 
     const World& w = State().world;
     const Extended80* slot[] = {w.A, w.B, w.X, w.Y, w.Z, w.V, w.U, w.W};
@@ -331,7 +335,7 @@ TEST_F(EditorTest, OkSavesTheWorldAndMakesItTheStartWorld) {
     ClickRow(5);
     Type(dlg->EditX, "3");
     dlg->Submit->click();
-    Type(dlg->EditDT, "0.5");
+    Type(dlg->EditDT, LocaleNumber("0.5"));
     const std::string name = Path("saved.gwo");
     dialogs.saveAnswers = {QString::fromStdString(name)};
     dlg->OKBtn->click();
@@ -367,7 +371,7 @@ TEST_P(EditorOkFault, ClosesWithOkAndStopsAtTheFailingStep) {
     Show();
     Type(dlg->EditX, "6");
     dlg->Submit->click();
-    Type(dlg->EditDT, c.fault == OkFault::BadDt ? "1,5" : "0.5");
+    Type(dlg->EditDT, c.fault == OkFault::BadDt ? ForeignNumber("1.5") : LocaleNumber("0.5"));
     std::string name = Path("w.gwo");
     if (c.fault == OkFault::MissingFolder) name = Path("no/such/folder/w.gwo");
     if (c.fault == OkFault::StartFileBlocked) {
@@ -380,7 +384,9 @@ TEST_P(EditorOkFault, ClosesWithOkAndStopsAtTheFailingStep) {
     dlg->OKBtn->click();
     EXPECT_FALSE(dlg->isVisible());
     EXPECT_EQ(dlg->result(), QDialog::Accepted);
-    EXPECT_EQ(dialogs.errors, c.error ? QStringList{c.error} : QStringList{});
+    // %1: the text typed into the dt field.
+    const QString error = QString(c.error).replace("%1", ForeignNumber("1.5"));
+    EXPECT_EQ(dialogs.errors, c.error ? QStringList{error} : QStringList{});
     EXPECT_EQ(std::filesystem::exists(name), c.worldFileWritten);
     const std::string expected = c.named ? name : "/w/Ring.gwo";
     EXPECT_EQ(State().names.DocumentName, expected);
@@ -394,7 +400,7 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, EditorOkFault,
     ::testing::Values(
         OkCase{"SaveDialogCancelled", OkFault::Cancelled, nullptr, false, false},
-        OkCase{"BadDt", OkFault::BadDt, "'1,5' is not a valid floating point value.", false, false},
+        OkCase{"BadDt", OkFault::BadDt, "'%1' is not a valid floating point value.", false, false},
         OkCase{"TargetInMissingFolder", OkFault::MissingFolder, "Invalid filename.", false, false},
         OkCase{"StartFileCannotBeWritten", OkFault::StartFileBlocked, "Invalid filename.", true,
                true}),
@@ -407,7 +413,7 @@ TEST_F(EditorTest, SaveAsWritesTheFileAndLeavesNamesAndCopiesAlone) {
 
     Type(dlg->EditX, "6");
     dlg->Submit->click();
-    Type(dlg->EditDT, "0.125");
+    Type(dlg->EditDT, LocaleNumber("0.125"));
     const std::string name = Path("copy.gwo");
     WriteTextFile(name, std::string(kWorldRecordSize, 'o'));  // an older world
     dialogs.saveAnswers = {QString::fromStdString(name)};

@@ -14,6 +14,7 @@
 
 #include "core/failure.h"
 #include "core/number_text.h"
+#include "locale_numbers.h"
 #include "ui/application.h"
 #include "ui_fixture.h"
 
@@ -102,7 +103,7 @@ TEST_F(ErrorsTest, LeavingTheDtFieldTakesItsNumber) {
     StartProgram();
     form->EditDT->setFocus();
     form->EditDT->clear();
-    QTest::keyClicks(form->EditDT, "0.125");
+    QTest::keyClicks(form->EditDT, LocaleNumber("0.125"));
     QTest::mouseClick(form->EditVectorCm, Qt::LeftButton);
     EXPECT_EQ(State().world.Dt, 0.125L);
     EXPECT_TRUE(dialogs.errors.isEmpty());
@@ -114,7 +115,7 @@ TEST_F(ErrorsTest, LeavingTheDtFieldTakesItsNumber) {
     EXPECT_EQ(dialogs.errors, QStringList{"'1-2' is not a valid floating point value."});
     EXPECT_EQ(State().world.Dt, 0.125L);
     // After the message the field shows the dt in use again.
-    EXPECT_EQ(form->EditDT->text(), "0.125");
+    EXPECT_EQ(form->EditDT->text(), LocaleNumber("0.125"));
 }
 
 // Go runs with the dt the field shows: a typed text is taken first, however
@@ -194,7 +195,7 @@ TEST_F(ErrorsTest, GoWithABadDtShowsTheMessageAndDoesNotRun) {
         EXPECT_TRUE(State().world.Stopped);
         EXPECT_EQ(form->Go->text(), "Go");
         EXPECT_EQ(State().world.Dt, 0.5L);
-        EXPECT_EQ(form->EditDT->text(), "0.5");
+        EXPECT_EQ(form->EditDT->text(), LocaleNumber("0.5"));
     }
 }
 

@@ -16,6 +16,7 @@
 #include <tuple>
 
 #include "documents/file_io.h"
+#include "locale_numbers.h"
 #include "ui/mainform_widgets.h"
 #include "ui_fixture.h"
 
@@ -104,7 +105,7 @@ TEST_P(HostileFiles, EndWithinSecondsWithTheirMessage) {
     EXPECT_EQ(form->Go->isEnabled(), !shown.imageMode);
     EXPECT_EQ(form->Go->text(), "Go");
     EXPECT_EQ(form->FName->text().toStdString(), shown.fname ? shown.fname : Path("w.gwo"));
-    EXPECT_EQ(form->EditDT->text(), shown.dt);
+    EXPECT_EQ(form->EditDT->text(), LocaleNumber(shown.dt));
     EXPECT_EQ(form->LTime->text(), "0");
     EXPECT_EQ(form->Comment->toPlainText(), shown.memo);
     // Start-up only reads what stands as the start file: nothing made in its place.

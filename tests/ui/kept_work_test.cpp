@@ -13,6 +13,7 @@
 #include <QWindow>
 #include <filesystem>
 
+#include "locale_numbers.h"
 #include "ui_fixture.h"
 
 namespace korvelan::testing {
@@ -72,13 +73,13 @@ TEST_F(KeptWorkTest, EditorOkSavesTheTypedDtThoughTheEditorRepaintsDuringTheSave
         dtDuringDialog = EditDlg->EditDT->text();
     };
     WithEditor([&](TEditDlg& dlg) {
-        Type(dlg.EditDT, "0.005");
+        Type(dlg.EditDT, LocaleNumber("0.005"));
         Type(dlg.EditFileName, typedName);
         dlg.OKBtn->click();
     });
 
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('|').toStdString();
-    EXPECT_EQ(dtDuringDialog, "0.005");
+    EXPECT_EQ(dtDuringDialog, LocaleNumber("0.005"));
     EXPECT_EQ(dialogs.proposals, QStringList{typedName});
     EXPECT_EQ(State().world.Dt, 0.005L);
     World saved;
@@ -86,7 +87,7 @@ TEST_F(KeptWorkTest, EditorOkSavesTheTypedDtThoughTheEditorRepaintsDuringTheSave
     ReadWorldFile(name, record);
     UnpackWorld(record, saved);
     EXPECT_EQ(saved.Dt, 0.005L);
-    EXPECT_EQ(form->EditDT->text(), "0.005");
+    EXPECT_EQ(form->EditDT->text(), LocaleNumber("0.005"));
 }
 
 TEST_F(KeptWorkTest, EditorSaveAsCancelledDuringARepaintKeepsWhatWasTyped) {
@@ -94,12 +95,12 @@ TEST_F(KeptWorkTest, EditorSaveAsCancelledDuringARepaintKeepsWhatWasTyped) {
     dialogs.whileSaveDialogOpen = [] { ExposeEditor(); };
     QString dtAfter;
     WithEditor([&](TEditDlg& dlg) {
-        Type(dlg.EditDT, "0.25");
+        Type(dlg.EditDT, LocaleNumber("0.25"));
         dlg.Saveas->click();  // cancelled
         dtAfter = dlg.EditDT->text();
         dlg.CancelBtn->click();
     });
-    EXPECT_EQ(dtAfter, "0.25");
+    EXPECT_EQ(dtAfter, LocaleNumber("0.25"));
     EXPECT_EQ(State().world.Dt, 0.01L);
     EXPECT_TRUE(dialogs.errors.isEmpty());
 }
@@ -107,10 +108,11 @@ TEST_F(KeptWorkTest, EditorSaveAsCancelledDuringARepaintKeepsWhatWasTyped) {
 TEST_F(KeptWorkTest, EditorOkWithABadDtShowsItsMessageAndNoSaveDialog) {
     StartOnPair();
     WithEditor([&](TEditDlg& dlg) {
-        Type(dlg.EditDT, "1,5");
+        Type(dlg.EditDT, ForeignNumber("1.5"));
         dlg.OKBtn->click();
     });
-    EXPECT_EQ(dialogs.errors, QStringList{"'1,5' is not a valid floating point value."});
+    EXPECT_EQ(dialogs.errors,
+              QStringList{"'" + ForeignNumber("1.5") + "' is not a valid floating point value."});
     EXPECT_TRUE(dialogs.filters.isEmpty());
     EXPECT_EQ(State().world.Dt, 0.01L);
 }

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "core/number_text.h"
+#include "locale_numbers.h"
 #include "ui/mainform_widgets.h"
 #include "ui_fixture.h"
 #include "view/grid_cells.h"
@@ -39,13 +40,13 @@ TEST_F(ListingTest, ShowsNumbersInTheGeneralFormatAndEmptySlotsEmpty) {
     StartProgram();
 
     EXPECT_EQ(Row(0), (QStringList{"=A= true", "A", "B", "X", "Y", "Z"}));
-    EXPECT_EQ(Row(1), (QStringList{"1", "1E-5", "0.0001", "1E15", "-1.5E20", "0.5"}));
+    EXPECT_EQ(Row(1), LocaleNumbers({"1", "1E-5", "0.0001", "1E15", "-1.5E20", "0.5"}));
     EXPECT_EQ(Row(3), (QStringList{"3", "", "", "", "", ""}));
 
     DoubleClickGrid();
     EXPECT_TRUE(State().listVelocities);
     EXPECT_EQ(Row(0), (QStringList{"=A= true", "A", "B", "u(x)", "u(y)", "u(z)"}));
-    EXPECT_EQ(Row(1), (QStringList{"1", "1E-5", "0.0001", "0.25", "-2", "1E-5"}));
+    EXPECT_EQ(Row(1), LocaleNumbers({"1", "1E-5", "0.0001", "0.25", "-2", "1E-5"}));
 
     // A double click on the headings switches too.
     QTest::mouseDClick(form->DaonsTable->horizontalHeader()->viewport(), Qt::LeftButton, {},
@@ -61,22 +62,22 @@ TEST_F(ListingTest, WideNumbersKeepTheirExponentAndShowTheFullTextAsTooltip) {
     StartWith(world);
     StartProgram();
     TStringGrid* grid = form->DaonsTable;
-    const QString full = "-1.37394146197684E-19";
+    const QString full = LocaleNumber("-1.37394146197684E-19");
     ASSERT_EQ(form->ListingCell(3, 1), full);  // the calculation reads the full text
 
     const QString shown = grid->ShownText(3, 1);
     EXPECT_NE(shown, full);
-    EXPECT_TRUE(shown.startsWith("-1.")) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith(LocaleNumber("-1."))) << shown.toStdString();
     EXPECT_TRUE(shown.endsWith("E-19")) << shown.toStdString();
-    const Extended80 value = ParseFloat(shown.toStdString());
+    const Extended80 value = ParseFloat(shown.toStdString(), LocaleSeparatorChar());
     EXPECT_LT(std::fabs(value / -1.37394146197684E-19L - 1), 0.05L);
     const QRect cell = grid->visualRect(grid->model()->index(0, 2));
     EXPECT_LE(grid->fontMetrics().horizontalAdvance(shown), cell.width());
     // Short numbers are shown whole.
-    EXPECT_EQ(grid->ShownText(1, 1), "2.5");
+    EXPECT_EQ(grid->ShownText(1, 1), LocaleNumber("2.5"));
     // Plain numbers lose their last digits, rounded.
     const QString third = grid->ShownText(4, 1);
-    EXPECT_TRUE(third.startsWith("0.333")) << third.toStdString();
+    EXPECT_TRUE(third.startsWith(LocaleNumber("0.333"))) << third.toStdString();
     EXPECT_LT(third.size(), form->ListingCell(4, 1).size());
 
     // The tooltip of a shortened cell is its full text; a whole one has none.
@@ -124,7 +125,7 @@ TEST_F(ListingTest, RunningListingMatchesTheListingTextsCellForCell) {
     QTest::mouseClick(form->ShowList, Qt::LeftButton);
     for (bool velocities : {false, true}) {
         RunPasses(2);
-        const ListingGrid expected = ListingCells(State().world, velocities);
+        const ListingGrid expected = ListingCells(State().world, velocities, LocaleSeparatorChar());
         for (int row = 0; row <= GravonCount; ++row) {
             for (int col = 0; col < 6; ++col) {
                 EXPECT_EQ(form->ListingCell(col, row).toStdString(), expected[row][col])
@@ -150,8 +151,8 @@ TEST_F(ListingTest, FollowsTheRunOnlyWithShowListing) {
     QTest::mouseClick(form->ShowList, Qt::LeftButton);
     during.clear();
     RunPasses(1, [&](int) { during << form->ListingCell(3, 1); });
-    EXPECT_EQ(during, QStringList{"1.5"});
-    EXPECT_EQ(form->ListingCell(3, 1), "1.5");
+    EXPECT_EQ(during, QStringList{LocaleNumber("1.5")});
+    EXPECT_EQ(form->ListingCell(3, 1), LocaleNumber("1.5"));
 }
 
 TEST_F(ListingTest, CheckingShowListingAndEveryEndOfARunRefillTheListing) {
@@ -176,7 +177,7 @@ TEST_F(ListingTest, CheckingShowListingAndEveryEndOfARunRefillTheListing) {
     };
     for (const auto& e : ends) {
         e.make();
-        EXPECT_EQ(form->ListingCell(3, 1), e.x) << e.end;
+        EXPECT_EQ(form->ListingCell(3, 1), LocaleNumber(e.x)) << e.end;
     }
     // Changed behind the listing's back: checking the box shows it.
     State().world.X[1] = 7;
@@ -207,7 +208,7 @@ TEST_F(ListingTest, LiveCentreOfMassShowsZeroWhileStopResetIsChecked) {
     QTest::mouseClick(form->StopCm, Qt::LeftButton);
     RunPasses(1);
     EXPECT_EQ(form->EditVectorCm->text().toStdString(),
-              FormatGeneral(State().world.CmVectorLength));
+              FormatGeneral(State().world.CmVectorLength, LocaleSeparatorChar()));
     EXPECT_EQ(form->EditSpeedCm->text(), "0");
 
     // Velocities listed: the speed goes live, the distance freezes.
@@ -215,7 +216,8 @@ TEST_F(ListingTest, LiveCentreOfMassShowsZeroWhileStopResetIsChecked) {
     QTest::mouseDClick(form->DaonsTable->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
     RunPasses(2);
     EXPECT_EQ(form->EditVectorCm->text(), frozen);
-    EXPECT_EQ(form->EditSpeedCm->text().toStdString(), FormatGeneral(State().world.CmSpeed));
+    EXPECT_EQ(form->EditSpeedCm->text().toStdString(),
+              FormatGeneral(State().world.CmSpeed, LocaleSeparatorChar()));
     EXPECT_NE(form->EditSpeedCm->text(), "0");
 }
 
@@ -241,15 +243,16 @@ TEST_F(ListingTest, CalculationWorksFromTheListedTexts) {
     StartProgram();
     QTest::mouseClick(form->CalculateCm, Qt::LeftButton);
     EXPECT_TRUE(dialogs.errors.isEmpty());
-    EXPECT_EQ(form->EditVectorCm->text().toStdString(), FormatGeneral(std::sqrt(5.0L)));
-    EXPECT_EQ(form->EditVectorCm->text(), "2.23606797749979");
+    EXPECT_EQ(form->EditVectorCm->text().toStdString(),
+              FormatGeneral(std::sqrt(5.0L), LocaleSeparatorChar()));
+    EXPECT_EQ(form->EditVectorCm->text(), LocaleNumber("2.23606797749979"));
     EXPECT_EQ(form->EditSpeedCm->text(), "0");
 
     // Listing velocities: (0.25, 0, 0) goes into the speed field.
     QTest::mouseDClick(form->DaonsTable->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
     QTest::mouseClick(form->CalculateCm, Qt::LeftButton);
-    EXPECT_EQ(form->EditSpeedCm->text(), "0.166666666666667");
-    EXPECT_EQ(form->EditVectorCm->text(), "2.23606797749979");
+    EXPECT_EQ(form->EditSpeedCm->text(), LocaleNumber("0.166666666666667"));
+    EXPECT_EQ(form->EditVectorCm->text(), LocaleNumber("2.23606797749979"));
 }
 
 TEST_F(ListingTest, CalculationOnAnEmptyRowFailsAndChangesNothing) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "locale_numbers.h"
 #include "ui_fixture.h"
 
 namespace korvelan::testing {
@@ -57,7 +58,7 @@ TEST_P(StartupOutcome, LeavesTheWindowStoppedInTheRightMode) {
     EXPECT_EQ(state.world.StepCount, 0);
     EXPECT_EQ(form->FName->text().toStdString(), c.fName ? c.fName : world);
     EXPECT_EQ(state.names.DocumentName, c.documentName ? c.documentName : world);
-    EXPECT_EQ(form->EditDT->text().toStdString(), c.dt);
+    EXPECT_EQ(form->EditDT->text(), LocaleNumber(c.dt));
     EXPECT_TRUE(std::filesystem::exists(StartFilePath()));
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('|').toStdString();
     // The listing is filled on every path: slot numbers and the corner.
@@ -80,7 +81,7 @@ TEST_P(StartupOutcome, LeavesTheWindowStoppedInTheRightMode) {
             EXPECT_EQ(state.world.X[2], 0.5L);
             EXPECT_EQ(state.world.ShownX[2], 0.5L);
             EXPECT_EQ(state.world.NextX[2], 0.5L);
-            EXPECT_EQ(form->ListingCell(3, 2), "0.5");
+            EXPECT_EQ(form->ListingCell(3, 2), LocaleNumber("0.5"));
             break;
     }
 }

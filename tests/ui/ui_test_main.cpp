@@ -2,7 +2,6 @@
 // The window tests run inside one application object on the offscreen platform.
 #include <gtest/gtest.h>
 
-#include <QLocale>
 #include <cstdlib>
 
 #include "ui/application.h"
@@ -16,7 +15,5 @@ int main(int argc, char** argv) {
     ::setenv("XDG_DATA_DIRS", KORVELAN_BUILD_SHARE, 1);
     ::testing::InitGoogleTest(&argc, argv);
     korvelan::Application app(argc, argv);
-    // Numbers are written and read with '.' whatever the machine's locale.
-    QLocale::setDefault(QLocale::c());
     return RUN_ALL_TESTS();
 }

@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <cmath>
 
+#include "locale_numbers.h"
 #include "ui_fixture.h"
 #include "view/fit_view.h"
 
@@ -135,7 +136,7 @@ TEST_F(ViewAidsTest, NewShortcutsWorkWhileATextFieldHasFocus) {
     form->EditDT->setFocus();
     QTest::keyClick(form->EditDT, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(form->Follow1->isChecked());
-    EXPECT_EQ(form->EditDT->text(), "0.01");
+    EXPECT_EQ(form->EditDT->text(), LocaleNumber("0.01"));
     // A shortcut given to a command later is taken too.
     form->LargeGravons1->setShortcut(QKeySequence("Ctrl+Shift+L"));
     QTest::keyClick(form->EditDT, Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
