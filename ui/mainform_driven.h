@@ -9,6 +9,8 @@
 
 namespace korvelan {
 
+// It adds no state and overrides nothing: it is the same window, with every
+// control public.
 class DrivenMainForm : public TMainForm {
 public:
     using TMainForm::TMainForm;
