@@ -36,7 +36,7 @@
 #include "ui/aboutbox.h"
 #include "ui/application.h"
 #include "ui/editdlg.h"
-#include "ui/mainform.h"
+#include "ui/mainform_driven.h"
 #include "ui/mainform_widgets.h"
 #include "ui/plotwindow.h"
 #include "ui/program_state.h"
@@ -102,10 +102,14 @@ void BuildPair(korvelan::World& world) {
 }
 const korvelan::SampleWorld kPair{"pair.gwo", BuildPair, ""};
 
+// The main window made by the last Start, its controls in reach.
+korvelan::DrivenMainForm* Driven = nullptr;
+
 // The windows as a user sees them after opening the world, started afresh.
 void Start(const QString& stateFolder, const korvelan::SampleWorld& world) {
     delete MainForm;  // the editor and the About box are its children
     MainForm = nullptr;
+    Driven = nullptr;
     korvelan::ResetState();
     korvelan::RecordBuffer().fill(0);
     ::setenv("XDG_STATE_HOME", QFile::encodeName(stateFolder).constData(), 1);
@@ -113,7 +117,7 @@ void Start(const QString& stateFolder, const korvelan::SampleWorld& world) {
     QDir::setCurrent(stateFolder);
     korvelan::WriteSample(world, ".");
     korvelan::WriteStartFile(world.fileName);
-    korvelan::CreateWindows();
+    Driven = korvelan::CreateWindows<korvelan::DrivenMainForm>();
     MainForm->resize(MainForm->width(), kHeight);
     MainForm->show();
     Settle();
@@ -139,7 +143,7 @@ void RunPasses(int count) {
 }
 
 // Numbered marks on the first-look picture; the help's text names each number.
-QPixmap Annotated(korvelan::TMainForm& form) {
+QPixmap Annotated(korvelan::DrivenMainForm& form) {
     QPixmap picture = form.grab();
     const auto at = [&form](QWidget* widget, QPoint offset) {
         return widget->mapTo(&form, offset);
@@ -180,7 +184,7 @@ QPixmap Annotated(korvelan::TMainForm& form) {
 
 bool RingPictures(const QString& folder, const Language& language, const QString& state) {
     Start(state, Sample("ring.gwo"));
-    korvelan::TMainForm& form = *MainForm;
+    korvelan::DrivenMainForm& form = *Driven;
     bool ok = true;
 
     form.DaoBack->click();
@@ -228,7 +232,7 @@ bool RingPictures(const QString& folder, const Language& language, const QString
 // The pair of the first steps, come to rest with Cool, its slots numbered.
 bool PairPicture(const QString& folder, const Language& language, const QString& state) {
     Start(state, kPair);
-    korvelan::TMainForm& form = *MainForm;
+    korvelan::DrivenMainForm& form = *Driven;
     form.Cool->setChecked(true);
     form.ShowNumbersOfPoints->trigger();
     form.LTimeDblClick();

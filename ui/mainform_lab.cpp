@@ -1,77 +1,23 @@
 // SPDX-License-Identifier: MIT
-// The main window's laboratory: File > Export Image... and Revert; View >
-// Plots, Trails and Reset View; the Run menu with Single Pass, Run Passes...
-// and Speed; the mouse wheel over the view.
+// The main window's laboratory: its menu items (File > Export Image... and
+// Revert; View > Plots, Trails and Reset View; the Run menu), the trails and
+// the live plots. The items' handlers live with their jobs: documents, view,
+// run.
 #include "ui/mainform_lab.h"
 
 #include <QAction>
 #include <QActionGroup>
-#include <QCheckBox>
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPixmap>
-#include <QSignalBlocker>
-#include <QSlider>
 #include <QTimer>
-#include <QWheelEvent>
-#include <algorithm>
-#include <utility>
 
-#include "core/failure.h"
-#include "core/number_text.h"
-#include "ui/dialogs.h"
-#include "ui/export_file.h"
 #include "ui/file_names.h"
 #include "ui/mainform_widgets.h"
 #include "ui/plotwindow.h"
 #include "ui/program_state.h"
-#include "view/controls.h"
 
 namespace korvelan {
-
-namespace {
-
-// A run that fell further behind its pace than this (a dialog held it, the
-// machine was busy) starts its pace anew instead of catching up in a burst.
-constexpr qint64 kMostBehindNs = 50'000'000;
-// One notch of a mouse wheel.
-constexpr int kWheelNotch = 120;
-
-// The wheel over the view area zooms as the zoom buttons do; over the bottom
-// panel it is not the view's.
-class WheelZoom : public QObject {
-public:
-    WheelZoom(TMainForm* form, int& remainder)
-        : QObject(form), form_(form), remainder_(remainder) {}
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() != QEvent::Wheel) return false;
-        const auto* wheel = static_cast<QWheelEvent*>(event);
-        if (wheel->position().y() >= form_->Pan->y()) return false;
-        remainder_ += wheel->angleDelta().y();
-        const int steps = remainder_ / kWheelNotch;
-        remainder_ -= steps * kWheelNotch;
-        if (steps != 0) form_->FormMouseWheel(steps);
-        return true;
-    }
-
-private:
-    TMainForm* form_;
-    int& remainder_;
-};
-
-// What the view area shows: the drawn image with the controls that lie over
-// its top edge, not the parts of the drawing they cover.
-QImage ShownViewImage(const TMainForm& form) {
-    const ViewArea area = form.CurrentViewArea();
-    const QRect shown = QRect(0, 0, area.width, area.panelTop).intersected(form.Client->rect());
-    return form.Client->grab(shown).toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-}  // namespace
 
 TMainForm::Lab::Lab() {
     clock.start();
@@ -131,7 +77,6 @@ void TMainForm::BuildLab() {
     lab_->paceTimer = new QTimer(this);
     lab_->paceTimer->setSingleShot(true);
     lab_->paceTimer->setTimerType(Qt::PreciseTimer);
-    Client->installEventFilter(new WheelZoom(this, lab_->wheelRemainder));
 }
 
 std::vector<std::pair<QAction*, void (TMainForm::*)()>> TMainForm::LabCommands() const {
@@ -187,61 +132,6 @@ void TMainForm::SampleIfNew(std::int32_t count) {
     lab.plots.Sample(State().world, CurrentPassSettings().step, count);
 }
 
-std::int32_t TMainForm::BeginRun() {
-    lab_->nextPassAt = lab_->clock.nsecsElapsed();
-    // The pass rate is measured anew: the speed or the world may have changed.
-    lab_->pace.Start(State().world.StepCount, lab_->nextPassAt);
-    return std::exchange(lab_->pendingPassLimit, 0);
-}
-
-void TMainForm::WaitForNextPass() {
-    Lab& lab = *lab_;
-    if (lab.passesPerSecond == 0) return;
-    const World& world = State().world;
-    // Due times follow one another by whole periods, so that waits rounded to
-    // whole milliseconds even out.
-    const qint64 period = 1'000'000'000 / lab.passesPerSecond;
-    lab.nextPassAt += period;
-    if (lab.clock.nsecsElapsed() - lab.nextPassAt > std::max(period, kMostBehindNs)) {
-        lab.nextPassAt = lab.clock.nsecsElapsed() + period;
-    }
-    // Sleeps until the timer or an event comes; Stop ends the wait at once.
-    for (qint64 now = lab.clock.nsecsElapsed(); !world.Stopped && now < lab.nextPassAt;
-         now = lab.clock.nsecsElapsed()) {
-        lab.paceTimer->start(static_cast<int>((lab.nextPassAt - now + 999'999) / 1'000'000));
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    lab.paceTimer->stop();
-}
-
-void TMainForm::ExportImage1Click() {
-    if (State().world.ImageMode) return;
-    const QString chosen = CurrentDialogs().exportFileName(this, kPngFilter, "png");
-    if (chosen.isEmpty()) return;
-    WritePngFile(chosen, ShownViewImage(*this));
-}
-
-void TMainForm::Revert1Click() {
-    ProgramState& state = State();
-    // A built figure standing in for a world has a caption or a missing
-    // file for a name: nothing to go back to (Save then asks for a name too).
-    if (state.world.ImageMode || !state.names.HasDocument) return;
-    const UnkeptWork work = WorkSinceKept();
-    if (work.passes != 0 || work.changed) {
-        const std::string& name = state.names.DocumentName;
-        const std::string base = name.substr(name.find_last_of('/') + 1);
-        const std::string what = work.passes == 0 ? std::string("the changes")
-                                 : work.passes == 1
-                                     ? std::string("the 1 pass")
-                                     : "the " + std::to_string(work.passes) + " passes";
-        const std::string question = "Discard " + what + " made since " + base + " was " +
-                                     (state.keptBySave ? "saved" : "opened") + "?";
-        if (!CurrentDialogs().confirm(this, FileNameFromBytes(question))) return;
-    }
-    // Every byte of the name kept: it need not be UTF-8.
-    OpenFile(FileNameFromBytes(state.names.DocumentName));
-}
-
 void TMainForm::Plots1Click() {
     // The world as it stands is the plots' first point.
     if (!State().world.ImageMode) SampleIfNew(State().world.StepCount);
@@ -273,62 +163,6 @@ void TMainForm::Trails1Click() {
         state.view.TrailsShown = nullptr;
     }
     RedrawView();
-}
-
-void TMainForm::ResetView1Click() {
-    ResetViewState(State().world, State().view);
-    // Back at 5 without reporting a change, as at start: the start steps stand.
-    const QSignalBlocker quiet(TrackBar);
-    TrackBar->setValue(kTrackBarStart);
-    RedrawView();
-}
-
-void TMainForm::FormMouseWheel(int steps) {
-    for (; steps > 0; --steps) DaoForvardClick();
-    for (; steps < 0; ++steps) DaoBackClick();
-}
-
-void TMainForm::SinglePass1Click() {
-    World& world = State().world;
-    if (!world.Stopped || world.ImageMode) return;
-    // The pass uses the dt the field shows, as Go does.
-    EditDTExit();
-    std::int32_t count = world.StepCount;
-    SampleIfNew(count);
-    try {
-        MakePass(count);
-    } catch (ArithmeticFault& fault) {
-        FillListing();
-        fault.setSubject(FaultPlace(fault, std::int64_t{count} + 1));
-        throw;
-    }
-    SampleIfNew(count);
-    // A pass is a run of its own: the listing shows where it ended.
-    FillListing();
-}
-
-void TMainForm::RunPasses1Click() {
-    World& world = State().world;
-    if (!world.Stopped || world.ImageMode) return;
-    const std::optional<QString> text =
-        CurrentDialogs().askText(this, "Run Passes", "Number of passes:", lab_->lastPassCount);
-    if (!text) return;
-    const std::string typed = text->toStdString();
-    const std::int32_t passes = ParseInteger(typed);
-    if (passes < 1) throw ConversionError("'" + typed + "' must be at least 1");
-    lab_->lastPassCount = *text;
-    // A refused dt text must not leave the limit waiting for the next Go.
-    EditDTExit();
-    lab_->pendingPassLimit = passes;
-    GoClick();
-}
-
-void TMainForm::SpeedClick() {
-    const std::pair<QAction*, int> speeds[] = {
-        {FullSpeed1, 0}, {Speed1000, 1000}, {Speed100, 100}, {Speed10, 10}};
-    for (const auto& [action, passesPerSecond] : speeds) {
-        if (action->isChecked()) lab_->passesPerSecond = passesPerSecond;
-    }
 }
 
 }  // namespace korvelan

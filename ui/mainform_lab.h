@@ -12,6 +12,7 @@
 #include "ui/mainform.h"
 #include "ui/trajectory_recording.h"
 #include "view/live_plots.h"
+#include "view/run_pace.h"
 #include "view/sample_pace.h"
 #include "view/trails.h"
 
@@ -30,23 +31,17 @@ struct TMainForm::Lab {
     SamplePace pace;                    // which passes of a run the plots sample
     TPlotWindow* plotWindow = nullptr;  // made by the first View > Plots
 
-    // Run Passes: the count the next run loop takes, and the count last asked for.
-    std::int32_t pendingPassLimit = 0;
-    QString lastPassCount = QStringLiteral("100");
-
-    // The Speed menu: passes per second, 0 at full speed; when the next pass
-    // is due on `clock`, in nanoseconds; the timer that ends a wait.
-    int passesPerSecond = 0;
+    // The Speed menu's pace and Run Passes' count; `clock` is the steady clock
+    // of its times; the timer ends a wait for the next pass.
+    RunPace runPace;
     QElapsedTimer clock;
-    qint64 nextPassAt = 0;
     QTimer* paceTimer = nullptr;
+    // Run Passes: the count last asked for.
+    QString lastPassCount = QStringLiteral("100");
 
     // Run > Record Trajectory...: the file being written, and the K last asked for.
     std::unique_ptr<TrajectoryRecording> recording;
     QString lastRecordEvery = QStringLiteral("1");
-
-    // Wheel turns short of a whole step (touchpads send fractions).
-    int wheelRemainder = 0;
 };
 
 }  // namespace korvelan

@@ -1,32 +1,31 @@
 // SPDX-License-Identifier: MIT
-// The main window's run: Go/Stop and the run loop, the dt field, the time
-// label, the listing and the centre-of-mass controls.
+// The main window's run: Go/Stop and the run loop, the Run menu's Single
+// Pass, Run Passes... and Speed, the dt field, the time label, the running
+// and stopped looks, and the velocity reset beside Go.
+#include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QRadioButton>
-#include <array>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
 
-#include "core/centre_of_mass.h"
 #include "core/failure.h"
+#include "core/number_text.h"
+#include "ui/application.h"
+#include "ui/dialogs.h"
 #include "ui/locale_numbers.h"
 #include "ui/mainform.h"
+#include "ui/mainform_lab.h"
 #include "ui/mainform_widgets.h"
 #include "ui/program_state.h"
 #include "view/cm_fields.h"
 #include "view/grid_cells.h"
 
 namespace korvelan {
-
-namespace {
-
-// Writes a field only when its text changes: the run loop rewrites the
-// centre-of-mass fields every pass.
-void SetText(QLineEdit* edit, const QString& text) {
-    if (edit->text() != text) edit->setText(text);
-}
-
-}  // namespace
 
 ForceLaw TMainForm::CurrentLaw() const {
     // Each law's choice: a new law does not compile until it has its button.
@@ -82,13 +81,13 @@ void TMainForm::RunLoop(std::int32_t count) {
     } depth(runDepth_);
 
     World& world = State().world;
-    std::int32_t passesLeft = BeginRun();  // Run Passes; 0: until Stop
+    PassLimit limit = BeginRun();  // Run Passes; none: until Stop
     SampleIfNew(count);
     try {
         for (;;) {
             MakePass(count);
             // The count is done: the run stops by itself as Stop stops it.
-            if (passesLeft > 0 && --passesLeft == 0 && !world.Stopped) GoClick();
+            if (limit.PassDone() && !world.Stopped) GoClick();
             if (onPassDone) onPassDone();
             QCoreApplication::processEvents();
             WaitForNextPass();
@@ -126,12 +125,6 @@ void TMainForm::MakePass(std::int32_t& count) {
     if (ShowList->isChecked()) FillListing();
 }
 
-void TMainForm::ShowLiveCm() {
-    const CmTexts texts = LiveCmTexts(State().world, StopCm->isChecked(), DecimalSeparator());
-    SetText(EditVectorCm, QString::fromStdString(texts.vectorLength));
-    SetText(EditSpeedCm, QString::fromStdString(texts.speed));
-}
-
 void TMainForm::EditDTExit() {
     // An untouched field shows the dt in use, rounded to 15 digits: taking
     // that text back would change the dt unasked.
@@ -154,43 +147,116 @@ void TMainForm::LTimeDblClick() {
     State().world.ShowTime = !State().world.ShowTime;
 }
 
-void TMainForm::FillListing() {
-    const ProgramState& state = State();
-    DaonsTable->SetLayout(ListingLayout(state.world, GridKind::Listing, state.listVelocities),
-                          DecimalSeparator());
-    RequestPresent();
+void TMainForm::TakeDtText() {
+    Guarded([this] { EditDTExit(); });
+    AfterHandler();
 }
 
-QString TMainForm::ListingCell(int col, int row) const {
-    return DaonsTable->Cells(col, row);
+void TMainForm::ShowStoppedLook() {
+    goCancelKind_ = false;
+    Go->setText("Go");
+    Go->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    Go->setDefault(true);
+    ShapeRed->SetBrush(kLampMaroon);
+    ShapeLime->SetBrush(kLampLime);
+    Images->setEnabled(true);
+    Daons1->setEnabled(true);
+    Spiral1->setEnabled(true);
+    Null00->setEnabled(true);
 }
 
-void TMainForm::DaonsTableDblClick() {
-    State().listVelocities = !State().listVelocities;
+void TMainForm::ShowRunningLook() {
+    goCancelKind_ = true;
+    Go->setText("Stop");
+    Go->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    Go->setDefault(false);
+    ShapeRed->SetBrush(kLampRed);
+    ShapeLime->SetBrush(kLampGreen);
+    // A disabled submenu keeps its items' shortcuts alive: disable them too.
+    Images->setEnabled(false);
+    Daons1->setEnabled(false);
+    Spiral1->setEnabled(false);
+    Null00->setEnabled(false);
+    SetNull00Caption("0");
+}
+
+void TMainForm::SetNull00Caption(const QString& caption) {
+    Null00->setText(caption);
+    SetTextColour(Null00, kLampMaroon);
+}
+
+void TMainForm::Null00Click() {
+    World& world = State().world;
+    if (world.ImageMode || !world.Stopped) return;
+    ClearVelocities(world);
+    SetNull00Caption("Yes Null");
+    FillListing();
+    const QString chosen = CurrentDialogs().saveFileName(this, kSaveFilter, kDefaultExt);
+    if (chosen.isEmpty()) return;
+    SaveWorldTo(chosen);
+}
+
+void TMainForm::SinglePass1Click() {
+    World& world = State().world;
+    if (!RunPace::MayStartPasses(world.Stopped, world.ImageMode)) return;
+    // The pass uses the dt the field shows, as Go does.
+    EditDTExit();
+    std::int32_t count = world.StepCount;
+    SampleIfNew(count);
+    try {
+        MakePass(count);
+    } catch (ArithmeticFault& fault) {
+        FillListing();
+        fault.setSubject(FaultPlace(fault, std::int64_t{count} + 1));
+        throw;
+    }
+    SampleIfNew(count);
+    // A pass is a run of its own: the listing shows where it ended.
     FillListing();
 }
 
-void TMainForm::CalculateCmClick() {
-    // From the texts the listing shows now, not from the world.
-    std::array<ListingRowTexts, 4> rows;
-    for (int n = 0; n < 4; ++n) {
-        const int row = CmGravons[n];
-        rows[n] = {ListingCell(1, row).toStdString(), ListingCell(3, row).toStdString(),
-                   ListingCell(4, row).toStdString(), ListingCell(5, row).toStdString()};
-    }
-    const Extended80 length = CalculateCmFromTexts(rows, DecimalSeparator());
-    QLineEdit* field = State().listVelocities ? EditSpeedCm : EditVectorCm;
-    field->setText("0");
-    field->setText(NumberText(length));
+void TMainForm::RunPasses1Click() {
+    World& world = State().world;
+    if (!RunPace::MayStartPasses(world.Stopped, world.ImageMode)) return;
+    const std::optional<QString> text =
+        CurrentDialogs().askText(this, "Run Passes", "Number of passes:", lab_->lastPassCount);
+    if (!text) return;
+    const std::string typed = text->toStdString();
+    const std::int32_t passes = ParseInteger(typed);
+    if (passes < 1) throw ConversionError("'" + typed + "' must be at least 1");
+    lab_->lastPassCount = *text;
+    // A refused dt text must not leave the limit waiting for the next Go.
+    EditDTExit();
+    lab_->runPace.LimitNextRun(passes);
+    GoClick();
 }
 
-void TMainForm::ResetCmClick() {
-    EditCalPart1->setText("1");
-    EditCalPart2->setText("3");
-    EditCalPart3->setText("5");
-    EditCalPart4->setText("7");
-    EditVectorCm->setText("0");
-    EditSpeedCm->setText("0");
+void TMainForm::SpeedClick() {
+    const std::pair<QAction*, int> speeds[] = {
+        {FullSpeed1, 0}, {Speed1000, 1000}, {Speed100, 100}, {Speed10, 10}};
+    for (const auto& [action, passesPerSecond] : speeds) {
+        if (action->isChecked()) lab_->runPace.SetPassesPerSecond(passesPerSecond);
+    }
+}
+
+PassLimit TMainForm::BeginRun() {
+    const qint64 now = lab_->clock.nsecsElapsed();
+    // The pass rate is measured anew: the speed or the world may have changed.
+    lab_->pace.Start(State().world.StepCount, now);
+    return lab_->runPace.BeginRun(now);
+}
+
+void TMainForm::WaitForNextPass() {
+    Lab& lab = *lab_;
+    const World& world = State().world;
+    const qint64 due = lab.runPace.NextPassDue(lab.clock.nsecsElapsed());
+    // Sleeps until the timer or an event comes; Stop ends the wait at once.
+    for (qint64 now = lab.clock.nsecsElapsed(); !world.Stopped && now < due;
+         now = lab.clock.nsecsElapsed()) {
+        lab.paceTimer->start(RunPace::WaitMs(due, now));
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    lab.paceTimer->stop();
 }
 
 }  // namespace korvelan

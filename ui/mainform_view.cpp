@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: MIT
 // The main window's view: drawing onto the view image, repaint, resize, mouse
-// drags, the view buttons, the track bar, the timer and the View menu.
+// drags and the wheel, the view buttons, the track bar, the timer and the
+// View menu.
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QTabWidget>
+#include <QWheelEvent>
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "ui/image_canvas.h"
 #include "ui/mainform.h"
@@ -17,6 +22,39 @@
 #include "view/projection.h"
 
 namespace korvelan {
+
+namespace {
+
+// One notch of a mouse wheel.
+constexpr int kWheelNotch = 120;
+
+// The wheel over the view area zooms as the zoom buttons do; over the bottom
+// panel it is not the view's.
+class WheelZoom : public QObject {
+public:
+    WheelZoom(QObject* parent, const QWidget* panel, std::function<void(int steps)> zoom)
+        : QObject(parent), panel_(panel), zoom_(std::move(zoom)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::Wheel) return false;
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        if (wheel->position().y() >= panel_->y()) return false;
+        remainder_ += wheel->angleDelta().y();
+        const int steps = remainder_ / kWheelNotch;
+        remainder_ -= steps * kWheelNotch;
+        if (steps != 0) zoom_(steps);
+        return true;
+    }
+
+private:
+    const QWidget* panel_;
+    std::function<void(int steps)> zoom_;
+    // Wheel turns short of a whole step (touchpads send fractions).
+    int remainder_ = 0;
+};
+
+}  // namespace
 
 template <class Command>
 void TMainForm::ViewCommand(Command&& command) {
@@ -82,6 +120,11 @@ MouseGroup GroupOf(Qt::MouseButton button) {
 }
 
 }  // namespace
+
+void TMainForm::BuildWheelZoom() {
+    Client->installEventFilter(
+        new WheelZoom(this, Pan, [this](int steps) { FormMouseWheel(steps); }));
+}
 
 void TMainForm::FormMouseDown(Qt::MouseButton button, int x, int y) {
     MouseDown(State().view, GroupOf(button), x, y);
@@ -176,6 +219,19 @@ void TMainForm::Up1Click() {
 }
 void TMainForm::Down1Click() {
     ViewCommand(PanTo(PanDirection::Down));
+}
+
+void TMainForm::ResetView1Click() {
+    ResetViewState(State().world, State().view);
+    // Back at 5 without reporting a change, as at start: the start steps stand.
+    const QSignalBlocker quiet(TrackBar);
+    TrackBar->setValue(kTrackBarStart);
+    RedrawView();
+}
+
+void TMainForm::FormMouseWheel(int steps) {
+    for (; steps > 0; --steps) DaoForvardClick();
+    for (; steps < 0; ++steps) DaoBackClick();
 }
 
 }  // namespace korvelan

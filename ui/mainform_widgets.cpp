@@ -18,6 +18,14 @@
 
 namespace korvelan {
 
+void SetTextColour(QWidget* widget, QColor colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::ButtonText, colour);
+    palette.setColor(QPalette::Text, colour);
+    widget->setPalette(palette);
+}
+
 TClientArea::TClientArea(TMainForm* form) : QWidget(form), form_(form) {
     setObjectName("Client");
     // The view image covers what the panel does not; no background to erase first.

@@ -22,6 +22,16 @@ namespace korvelan {
 
 class TMainForm;
 
+// The two lamps beside Go: lime and maroon while stopped, green and red while
+// running. Null00's caption is maroon too.
+inline const QColor kLampLime(0, 255, 0);
+inline const QColor kLampGreen(0, 128, 0);
+inline const QColor kLampRed(255, 0, 0);
+inline const QColor kLampMaroon(128, 0, 0);
+
+// The colour of a control's text, whatever kind of control it is.
+void SetTextColour(QWidget* widget, QColor colour);
+
 // The client area: paints the view image and passes mouse presses and
 // releases that no control took to the window's handlers.
 class TClientArea : public QWidget {

@@ -12,11 +12,10 @@ TMainForm* MainForm = nullptr;
 TEditDlg* EditDlg = nullptr;
 TAboutBox* AboutBox = nullptr;
 
-TMainForm* CreateWindows() {
-    MainForm = new TMainForm;
+void CreateDialogs(TMainForm* main) {
+    MainForm = main;
     EditDlg = new TEditDlg(MainForm);
     AboutBox = new TAboutBox(MainForm);
-    return MainForm;
 }
 
 }  // namespace korvelan

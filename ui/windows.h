@@ -12,9 +12,18 @@ extern TMainForm* MainForm;
 extern TEditDlg* EditDlg;
 extern TAboutBox* AboutBox;
 
-// Creates the three windows in their order, the editor and the About box as
-// children of the main window (deleting it deletes them), and sets the three
-// pointers above. Shows none of them; returns the main window.
-TMainForm* CreateWindows();
+// The editor and the About box, made after the main window `main` as its
+// children (deleting it deletes them); sets the three pointers above.
+void CreateDialogs(TMainForm* main);
+
+// Creates the three windows in their order and sets the three pointers above.
+// Shows none of them; returns the main window. A program that drives the
+// window through its controls makes a DrivenMainForm (ui/mainform_driven.h).
+template <class Main = TMainForm>
+Main* CreateWindows() {
+    auto* main = new Main;
+    CreateDialogs(main);
+    return main;
+}
 
 }  // namespace korvelan

@@ -36,7 +36,7 @@
 #include "ui/application.h"
 #include "ui/fonts.h"
 #include "ui/image_canvas.h"
-#include "ui/mainform.h"
+#include "ui/mainform_driven.h"
 #include "ui/plotwindow.h"
 #include "ui/program_state.h"
 #include "view/drawing.h"
@@ -77,7 +77,7 @@ void BM_Window(benchmark::State& state, ForceLaw law, bool listing, Extra extra)
     korvelan::WriteStartFile(worldFile);
     korvelan::ResetState();
 
-    korvelan::TMainForm form;
+    korvelan::DrivenMainForm form;
     form.show();
     if (!QTest::qWaitForWindowExposed(&form)) {
         state.SkipWithError("the window was not shown");

@@ -29,13 +29,13 @@ struct HelpCommand {
     const char* caption;
     QKeyCombination shortcut;
     const char* file;
-    QAction* TMainForm::*action;
+    QAction* DrivenMainForm::*action;
 };
 
 const HelpCommand kHelpCommands[] = {
-    {"English Help", Qt::Key_F1, "KVLHLPUK.hlp", &TMainForm::Help1},
-    {"Russian Help", Qt::CTRL | Qt::Key_F1, "KVLHlpru.hlp", &TMainForm::RusHelp},
-    {"Poland Help", Qt::SHIFT | Qt::Key_F1, "KVLHlppl.hlp", &TMainForm::PolHelp},
+    {"English Help", Qt::Key_F1, "KVLHLPUK.hlp", &DrivenMainForm::Help1},
+    {"Russian Help", Qt::CTRL | Qt::Key_F1, "KVLHlpru.hlp", &DrivenMainForm::RusHelp},
+    {"Poland Help", Qt::SHIFT | Qt::Key_F1, "KVLHlppl.hlp", &DrivenMainForm::PolHelp},
 };
 
 class HelpTest : public WindowTest {};

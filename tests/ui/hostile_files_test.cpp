@@ -72,7 +72,7 @@ public:
         dialogs.openAnswers = {QString::fromStdString(Path(name))};
         form->Open1->trigger();
     }
-    TMainForm& Form() { return *form; }
+    DrivenMainForm& Form() { return *form; }
 };
 
 // The file as the system has it: what it is, where, and how long.

@@ -172,7 +172,7 @@ TEST_F(KeptWorkTest, ExitWithoutTypingAsksNothing) {
 
 struct OverwriteCase {
     const char* name;
-    std::function<void(TMainForm&, FakeDialogs&, const QString& target)> write;
+    std::function<void(DrivenMainForm&, FakeDialogs&, const QString& target)> write;
 };
 
 class OverwriteForeign : public KeptWorkTest,
@@ -204,30 +204,30 @@ TEST_P(OverwriteForeign, AsksNamingTheSizeAndNoLeavesTheFileWhole) {
 INSTANTIATE_TEST_SUITE_P(
     Writes, OverwriteForeign,
     ::testing::Values(OverwriteCase{"Save",
-                                    [](TMainForm& f, FakeDialogs&, const QString& target) {
+                                    [](DrivenMainForm& f, FakeDialogs&, const QString& target) {
                                         // The document itself was replaced by a picture since.
                                         State().names.DocumentName = target.toStdString();
                                         f.Save1->trigger();
                                     }},
                       OverwriteCase{"SaveAs",
-                                    [](TMainForm& f, FakeDialogs& d, const QString& target) {
+                                    [](DrivenMainForm& f, FakeDialogs& d, const QString& target) {
                                         d.saveAnswers = {target};
                                         f.Saveas1->trigger();
                                     }},
                       OverwriteCase{"VelocityReset",
-                                    [](TMainForm& f, FakeDialogs& d, const QString& target) {
+                                    [](DrivenMainForm& f, FakeDialogs& d, const QString& target) {
                                         d.saveAnswers = {target};
                                         f.Null00->click();
                                     }},
                       OverwriteCase{"EditorOk",
-                                    [](TMainForm& f, FakeDialogs& d, const QString& target) {
+                                    [](DrivenMainForm& f, FakeDialogs& d, const QString& target) {
                                         d.saveAnswers = {target};
                                         QTimer::singleShot(0, EditDlg,
                                                            [] { EditDlg->OKBtn->click(); });
                                         f.New1->trigger();
                                     }},
                       OverwriteCase{"EditorSaveAs",
-                                    [](TMainForm& f, FakeDialogs& d, const QString& target) {
+                                    [](DrivenMainForm& f, FakeDialogs& d, const QString& target) {
                                         d.saveAnswers = {target};
                                         QTimer::singleShot(0, EditDlg, [] {
                                             EditDlg->Saveas->click();

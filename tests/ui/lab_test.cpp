@@ -286,7 +286,7 @@ TEST_F(LabTest, TrailsFollowThePassesAndLeaveWithAnnihilation) {
 struct ClearingCommand {
     const char* name;
     // Runs the command; `world` names a world file it may open.
-    std::function<void(TMainForm&, FakeDialogs&, const QString& world)> run;
+    std::function<void(DrivenMainForm&, FakeDialogs&, const QString& world)> run;
     friend void PrintTo(const ClearingCommand& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -335,19 +335,19 @@ TEST_P(LabClearing, ClearsTrailsAndPlots) {
 INSTANTIATE_TEST_SUITE_P(
     Commands, LabClearing,
     ::testing::Values(ClearingCommand{"Open",
-                                      [](TMainForm& f, FakeDialogs& d, const QString& world) {
+                                      [](DrivenMainForm& f, FakeDialogs& d, const QString& world) {
                                           d.openAnswers = {world};
                                           f.Open1->trigger();
                                       }},
                       ClearingCommand{"NewOk",
-                                      [](TMainForm& f, FakeDialogs&, const QString&) {
+                                      [](DrivenMainForm& f, FakeDialogs&, const QString&) {
                                           QTimer::singleShot(0, EditDlg,
                                                              [] { EditDlg->OKBtn->click(); });
                                           f.New1->trigger();
                                       }},
-                      ClearingCommand{"Taons", [](TMainForm& f, FakeDialogs&,
+                      ClearingCommand{"Taons", [](DrivenMainForm& f, FakeDialogs&,
                                                   const QString&) { f.Daons1->trigger(); }},
-                      ClearingCommand{"Spiral", [](TMainForm& f, FakeDialogs&,
+                      ClearingCommand{"Spiral", [](DrivenMainForm& f, FakeDialogs&,
                                                    const QString&) { f.Spiral1->trigger(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -65,13 +65,13 @@ struct Look {
     bool imagesEnabled;
 };
 
-Look LookOf(const TMainForm& form) {
+Look LookOf(const DrivenMainForm& form) {
     return {form.Go->text(), form.GoIsCancelKind(), form.ShapeLime->Brush(), form.ShapeRed->Brush(),
             form.Images->isEnabled() && form.Daons1->isEnabled() && form.Spiral1->isEnabled() &&
                 form.Null00->isEnabled()};
 }
 
-void ExpectStoppedLook(const TMainForm& form) {
+void ExpectStoppedLook(const DrivenMainForm& form) {
     const Look look = LookOf(form);
     EXPECT_EQ(look.go, "Go");
     EXPECT_FALSE(look.cancelKind);
@@ -80,7 +80,7 @@ void ExpectStoppedLook(const TMainForm& form) {
     EXPECT_TRUE(look.imagesEnabled);
 }
 
-void ExpectRunningLook(const TMainForm& form) {
+void ExpectRunningLook(const DrivenMainForm& form) {
     const Look look = LookOf(form);
     EXPECT_EQ(look.go, "Stop");
     EXPECT_TRUE(look.cancelKind);
@@ -214,7 +214,7 @@ TEST_F(RunTest, EnterPressesTheFocusedButtonRatherThanGo) {
 // A control changed in the event processing of pass 1 governs pass 2.
 struct SettingChange {
     const char* name;
-    QAbstractButton* (*control)(TMainForm&);
+    QAbstractButton* (*control)(DrivenMainForm&);
     StepSettings after;
     friend void PrintTo(const SettingChange& c, std::ostream* os) { *os << c.name; }
 };
@@ -246,18 +246,19 @@ TEST_P(SettingBetweenPasses, TakesEffectFromTheNextPass) {
 
 INSTANTIATE_TEST_SUITE_P(
     Controls, SettingBetweenPasses,
-    ::testing::Values(SettingChange{"E",
-                                    [](TMainForm& f) -> QAbstractButton* { return f.EGravons; },
-                                    {ForceLaw::E, false, true}},
-                      SettingChange{"PES",
-                                    [](TMainForm& f) -> QAbstractButton* { return f.PESGravons; },
-                                    {ForceLaw::PES, false, true}},
-                      SettingChange{"Cool",
-                                    [](TMainForm& f) -> QAbstractButton* { return f.Cool; },
-                                    {ForceLaw::PE, true, true}},
-                      SettingChange{"BlockadeOff",
-                                    [](TMainForm& f) -> QAbstractButton* { return f.Blockade; },
-                                    {ForceLaw::PE, false, false}}),
+    ::testing::Values(
+        SettingChange{"E",
+                      [](DrivenMainForm& f) -> QAbstractButton* { return f.EGravons; },
+                      {ForceLaw::E, false, true}},
+        SettingChange{"PES",
+                      [](DrivenMainForm& f) -> QAbstractButton* { return f.PESGravons; },
+                      {ForceLaw::PES, false, true}},
+        SettingChange{"Cool",
+                      [](DrivenMainForm& f) -> QAbstractButton* { return f.Cool; },
+                      {ForceLaw::PE, true, true}},
+        SettingChange{"BlockadeOff",
+                      [](DrivenMainForm& f) -> QAbstractButton* { return f.Blockade; },
+                      {ForceLaw::PE, false, false}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RunTest, StopEndsTheRunAfterThePassAndGoContinuesTheCount) {

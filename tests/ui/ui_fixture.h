@@ -35,7 +35,7 @@
 #include "ui/aboutbox.h"
 #include "ui/dialogs.h"
 #include "ui/editdlg.h"
-#include "ui/mainform.h"
+#include "ui/mainform_driven.h"
 #include "ui/program_state.h"
 #include "ui/windows.h"
 
@@ -150,8 +150,8 @@ protected:
     }
 
     // Program start: the three windows in their order, the main one shown.
-    TMainForm* StartProgram() {
-        form = CreateWindows();
+    DrivenMainForm* StartProgram() {
+        form = CreateWindows<DrivenMainForm>();
         form->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
         QApplication::setActiveWindow(form);
@@ -195,7 +195,7 @@ protected:
     }
 
     FakeDialogs dialogs;
-    TMainForm* form = nullptr;
+    DrivenMainForm* form = nullptr;
 
 private:
     TempFolder folder_;

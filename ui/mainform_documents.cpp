@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The main window's document commands, image commands and velocity reset.
+// The main window's documents: New, Open, Save, Save As, Revert, Export
+// Image..., the commentary memo beside the world, and the document's name.
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextDocument>
@@ -14,6 +16,7 @@
 #include "ui/commentary_text.h"
 #include "ui/dialogs.h"
 #include "ui/editdlg.h"
+#include "ui/export_file.h"
 #include "ui/file_names.h"
 #include "ui/mainform.h"
 #include "ui/mainform_widgets.h"
@@ -23,6 +26,14 @@
 
 namespace korvelan {
 namespace {
+
+// What the view area shows: the drawn image with the controls that lie over
+// its top edge, not the parts of the drawing they cover.
+QImage ShownViewImage(const TMainForm& form, QWidget& client) {
+    const ViewArea area = form.CurrentViewArea();
+    const QRect shown = QRect(0, 0, area.width, area.panelTop).intersected(client.rect());
+    return client.grab(shown).toImage().convertToFormat(QImage::Format_RGB32);
+}
 
 // The memo's text as a commentary file holds it: lines joined by CR LF, no
 // line end after the last.
@@ -140,49 +151,6 @@ void TMainForm::ShowCommentary(const std::optional<std::string>& bytes) {
     state.commentChanged = false;
 }
 
-void TMainForm::Null00Click() {
-    World& world = State().world;
-    if (world.ImageMode || !world.Stopped) return;
-    ClearVelocities(world);
-    SetNull00Caption("Yes Null");
-    FillListing();
-    const QString chosen = CurrentDialogs().saveFileName(this, kSaveFilter, kDefaultExt);
-    if (chosen.isEmpty()) return;
-    SaveWorldTo(chosen);
-}
-
-void TMainForm::Spiral1Click() {
-    World& world = State().world;
-    world.ImageMode = true;
-    BuildFigure(world);
-    WorldReplaced();
-    Go->setEnabled(false);
-    Null00->setEnabled(false);
-    DrawImage();
-}
-
-void TMainForm::Daons1Click() {
-    Go->setEnabled(true);
-    Null00->setEnabled(true);
-    WorldReplaced();
-    const StartWorld start = OpenStartWorld(CurrentSession(), StartWorldUse::Taons);
-    if (start.outcome == StartWorld::Outcome::NoStartFile) {
-        CurrentDialogs().information(this, "The start File not found.");
-        return;
-    }
-    FName->setText(FileNameFromBytes(State().names.DocumentName));
-    if (start.failure) throw *start.failure;
-    if (start.outcome == StartWorld::Outcome::Loaded) {
-        ShowDt();
-        KeepWorld(false);
-    }
-    // A built figure too is shown at once rather than at the next repaint.
-    DrawWorld();
-    FillListing();
-    // A start file that could not be read as one is told once the easy square stands.
-    if (start.refusal) throw *start.refusal;
-}
-
 void TMainForm::New1Click() {
     const Extended80 dtBefore = State().world.Dt;
     if (EditDlg->exec() != QDialog::Accepted) {
@@ -206,6 +174,34 @@ void TMainForm::ShowNewDocument(const QString& name) {
     DrawWorld();
     FillListing();
     ShowDt();
+}
+
+void TMainForm::Revert1Click() {
+    ProgramState& state = State();
+    // A built figure standing in for a world has a caption or a missing
+    // file for a name: nothing to go back to (Save then asks for a name too).
+    if (state.world.ImageMode || !state.names.HasDocument) return;
+    const UnkeptWork work = WorkSinceKept();
+    if (work.passes != 0 || work.changed) {
+        const std::string& name = state.names.DocumentName;
+        const std::string base = name.substr(name.find_last_of('/') + 1);
+        const std::string what = work.passes == 0 ? std::string("the changes")
+                                 : work.passes == 1
+                                     ? std::string("the 1 pass")
+                                     : "the " + std::to_string(work.passes) + " passes";
+        const std::string question = "Discard " + what + " made since " + base + " was " +
+                                     (state.keptBySave ? "saved" : "opened") + "?";
+        if (!CurrentDialogs().confirm(this, FileNameFromBytes(question))) return;
+    }
+    // Every byte of the name kept: it need not be UTF-8.
+    OpenFile(FileNameFromBytes(state.names.DocumentName));
+}
+
+void TMainForm::ExportImage1Click() {
+    if (State().world.ImageMode) return;
+    const QString chosen = CurrentDialogs().exportFileName(this, kPngFilter, "png");
+    if (chosen.isEmpty()) return;
+    WritePngFile(chosen, ShownViewImage(*this, *Client));
 }
 
 }  // namespace korvelan
