@@ -11,7 +11,7 @@
 #include <filesystem>
 
 #include "core/number_text.h"
-#include "locale_numbers.h"
+#include "typed_numbers.h"
 #include "ui/mainform_widgets.h"
 #include "ui_fixture.h"
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "core/step.h"
-#include "locale_numbers.h"
+#include "typed_numbers.h"
 #include "ui/mainform_widgets.h"
 #include "ui_fixture.h"
 

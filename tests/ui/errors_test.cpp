@@ -14,7 +14,7 @@
 
 #include "core/failure.h"
 #include "core/number_text.h"
-#include "locale_numbers.h"
+#include "typed_numbers.h"
 #include "ui/application.h"
 #include "ui_fixture.h"
 

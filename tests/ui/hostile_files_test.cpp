@@ -16,7 +16,7 @@
 #include <tuple>
 
 #include "documents/file_io.h"
-#include "locale_numbers.h"
+#include "typed_numbers.h"
 #include "ui/mainform_widgets.h"
 #include "ui_fixture.h"
 

@@ -13,7 +13,7 @@
 #include <QWindow>
 #include <filesystem>
 
-#include "locale_numbers.h"
+#include "typed_numbers.h"
 #include "ui_fixture.h"
 
 namespace korvelan::testing {

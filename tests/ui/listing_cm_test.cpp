@@ -10,7 +10,7 @@
 #include <cmath>
 
 #include "core/number_text.h"
-#include "locale_numbers.h"
+#include "typed_numbers.h"
 #include "ui/mainform_widgets.h"
 #include "ui_fixture.h"
 #include "view/grid_cells.h"

@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QLocale>
 
-#include "locale_numbers.h"
+#include "typed_numbers.h"
 #include "ui_fixture.h"
 
 namespace korvelan::testing {

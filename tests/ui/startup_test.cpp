@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "locale_numbers.h"
+#include "typed_numbers.h"
 #include "ui_fixture.h"
 
 namespace korvelan::testing {

@@ -4,7 +4,7 @@
 #include <QMenu>
 #include <cmath>
 
-#include "locale_numbers.h"
+#include "typed_numbers.h"
 #include "ui_fixture.h"
 #include "view/fit_view.h"
 
