@@ -39,7 +39,7 @@ std::int64_t SampleInterval(double passesPerSecond, double framesPerSecond) {
 
 std::int64_t PlotRefreshInterval(std::int64_t redrawNanoseconds) {
     // Redrawing for at most one part in kShare of the time.
-    constexpr std::int64_t kShare = 20;
+    constexpr std::int64_t kShare = 40;
     const std::int64_t cost = std::max<std::int64_t>(redrawNanoseconds, 0);
     const std::int64_t ms = cost / 1'000'000 >= kSlowestPlotRefreshMs / kShare
                                 ? kSlowestPlotRefreshMs

@@ -44,8 +44,8 @@ private:
 
 // How long the plot window waits between two redraws during a run: 200 ms,
 // or longer when a redraw (its charts brought up to date and painted) costs
-// more than a twentieth of that, so that the plots never take more than about
-// 5% of the time from the passes; at most 2 s. A negative cost counts as 0.
+// more than a fortieth of that, so that the plots never take more than about
+// 2.5% of the time from the passes; at most 2 s. A negative cost counts as 0.
 inline constexpr std::int64_t kPlotRefreshMs = 200;
 inline constexpr std::int64_t kSlowestPlotRefreshMs = 2000;
 std::int64_t PlotRefreshInterval(std::int64_t redrawNanoseconds);

@@ -108,19 +108,19 @@ TEST(SamplePace, FollowsASlowerRateButNotARateNearAStep) {
     EXPECT_EQ(pace.Interval(), 1);
 }
 
-TEST(PlotRefreshInterval, KeepsTheRedrawsToATwentiethOfTheTime) {
+TEST(PlotRefreshInterval, KeepsTheRedrawsToAFortiethOfTheTime) {
     struct Case {
         std::int64_t redrawNs;
         std::int64_t intervalMs;
     };
     const Case cases[] = {
         {0, 200},
-        {-5'000'000, 200},  // a clock that stepped back
-        {10'000'000, 200},  // a cheap redraw: 200 ms as always
-        {10'000'001, 200},  // 200.00002 ms, in whole ms
-        {25'000'000, 500},  // 25 ms: once in 500 ms is 5%
-        {99'999'999, 1999},
-        {100'000'000, 2000},  // at most 2 s, however slow
+        {-5'000'000, 200},   // a clock that stepped back
+        {5'000'000, 200},    // a cheap redraw: 200 ms as always
+        {5'000'001, 200},    // 200.00004 ms, in whole ms
+        {25'000'000, 1000},  // 25 ms: once a second is 2.5%
+        {49'999'999, 1999},
+        {50'000'000, 2000},  // at most 2 s, however slow
         {3'000'000'000, 2000},
         {INT64_MAX, 2000},  // no overflow
     };
