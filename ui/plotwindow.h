@@ -48,7 +48,7 @@ public:
     std::function<QString()> worldName;
 
     // Brings the charts up to the plots' data now. While the window is shown
-    // it does so itself, a few times a second when the data changed.
+    // it does so itself, up to five times a second when the data changed.
     void Refresh();
     // What a saved picture of the plots is titled with: "ring.gwo, passes 0 to 1200".
     QString PngTitle() const;
