@@ -65,7 +65,8 @@ void TMainForm::ResetCmClick() {
 }
 
 void TMainForm::ShowLiveCm() {
-    const CmTexts texts = LiveCmTexts(State().world, StopCm->isChecked(), DecimalSeparator());
+    const CmTexts texts = LiveCmTexts(
+        State().world, StopCm->isChecked() ? CmMark::Stopped : CmMark::Live, DecimalSeparator());
     SetText(EditVectorCm, QString::fromStdString(texts.vectorLength));
     SetText(EditSpeedCm, QString::fromStdString(texts.speed));
 }

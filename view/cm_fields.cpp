@@ -7,8 +7,8 @@
 
 namespace korvelan {
 
-CmTexts LiveCmTexts(const World& world, bool stopCm, char decimalSeparator) {
-    if (stopCm) return {"0", "0"};
+CmTexts LiveCmTexts(const World& world, CmMark cm, char decimalSeparator) {
+    if (cm == CmMark::Stopped) return {"0", "0"};
     return {FormatGeneral(world.CmVectorLength, decimalSeparator),
             FormatGeneral(world.CmSpeed, decimalSeparator)};
 }

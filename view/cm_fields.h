@@ -9,6 +9,7 @@
 
 #include "core/extended.h"
 #include "core/world.h"
+#include "view/drawing.h"
 
 namespace korvelan {
 
@@ -17,7 +18,8 @@ struct CmTexts {
     std::string vectorLength;
     std::string speed;
 };
-CmTexts LiveCmTexts(const World& world, bool stopCm, char decimalSeparator = '.');
+// With the Cm stopped ("StopReset" checked) both read "0".
+CmTexts LiveCmTexts(const World& world, CmMark cm, char decimalSeparator = '.');
 
 // "Calculation for Center mass": the length of the weighted mean computed from
 // the listing's texts. rows[n] holds the cells of listing row 1, 3, 5, 7: columns 1

@@ -13,11 +13,11 @@ TEST(LiveCmTexts, ZeroWhileStopResetIsChecked) {
     World world;
     world.CmVectorLength = 2.5L;
     world.CmSpeed = 1e-5L;
-    EXPECT_EQ(LiveCmTexts(world, true).vectorLength, "0");
-    EXPECT_EQ(LiveCmTexts(world, true).speed, "0");
-    EXPECT_EQ(LiveCmTexts(world, false).vectorLength, "2.5");
-    EXPECT_EQ(LiveCmTexts(world, false).speed, "1E-5");
-    EXPECT_EQ(LiveCmTexts(world, false, ',').vectorLength, "2,5");
+    EXPECT_EQ(LiveCmTexts(world, CmMark::Stopped).vectorLength, "0");
+    EXPECT_EQ(LiveCmTexts(world, CmMark::Stopped).speed, "0");
+    EXPECT_EQ(LiveCmTexts(world, CmMark::Live).vectorLength, "2.5");
+    EXPECT_EQ(LiveCmTexts(world, CmMark::Live).speed, "1E-5");
+    EXPECT_EQ(LiveCmTexts(world, CmMark::Live, ',').vectorLength, "2,5");
 }
 
 std::array<ListingRowTexts, 4> Rows() {
