@@ -158,15 +158,17 @@ void BM_Size(benchmark::State& state, ForceLaw law, int n, int threads) {
     state.counters["calls"] = PhaseCalls(law, n);
 }
 
-// What a phase on the team costs beyond its work: handing out the job, the
-// two meetings between its stages and the final one.
+// What a phase on the team costs beyond its work: handing out its three
+// stages, a chunk for each member, and waiting for their ends.
 void BM_Meetings(benchmark::State& state, int threads) {
     korvelan::WorkerTeam team(threads);
-    auto job = [&](int) {
-        team.Sync();
-        team.Sync();
-    };
-    for (auto _ : state) team.Run(threads, job);
+    std::vector<int> bounds(threads + 1);
+    for (int k = 0; k <= threads; ++k) bounds[k] = k;
+    const korvelan::WorkerTeam::Stage stage{bounds.data(), threads, threads};
+    auto job = [](int, int) {};
+    for (auto _ : state) {
+        for (int n = 0; n < 3; ++n) team.Run(stage, job);
+    }
 }
 
 std::string ThreadsName(ForceLaw law, bool blockade, int threads) {

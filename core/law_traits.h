@@ -129,7 +129,7 @@ struct LawTraits<ForceLaw::PE> {
     // value = Power(r, B / r)
     static void Values(const World& world, const Plan& plan, Workspace& ws, Range jobs) {
         ExpValues(plan, ws, jobs, [&](const Job& job) {
-            return (world.B[job.source] / ws.r[job.pair]) * ws.logR[job.pair];
+            return (world.B[job.source] / ws.r[job.pair]) * ws.pair[job.pair].logR;
         });
     }
 

@@ -16,9 +16,10 @@ struct Workspace;
 class WorkerTeam;
 
 // For tests of the schedule: called by a member of an engine's team (0 is the
-// stepping thread) as it takes chunk `chunk` of list `list` (0 pairs, 1
-// sources, 2 ordered pairs, 3 movers) of a phase. It may delay the member.
-using ChunkHook = void (*)(void* context, int member, int list, int chunk);
+// stepping thread) as it takes the chunk of list `list` (0 pairs, 1 sources,
+// 2 ordered pairs, 3 movers) of a phase that starts at item `first`. It may
+// delay the member.
+using ChunkHook = void (*)(void* context, int member, int list, int first);
 
 class StepEngine {
 public:

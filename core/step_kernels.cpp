@@ -8,23 +8,26 @@
 // results are the same bits as the literal step's.
 //
 // A phase large enough to pay is spread over the engine's worker team in
-// chunks: each stage's list is cut into chunks of about the same work, and
-// each member first takes the chunks of its own part of the list, in order,
-// then those left in the others' parts, each from a counter as it comes free.
-// So a core the host takes away for a while holds up the step by one chunk,
-// not by a fixed share, and while no core is held up each member works on the
-// same slots in every stage, whose values are then in its own cache. Each value is still computed
-// whole by one thread and each sum runs over its sources in slot order, so the bits depend neither
-// on the number of threads nor on who took which chunk.
+// stages of chunks of about the same work. Each list is cut into one part per
+// member, a member's part holding the gravons it moves and their pairs, and
+// each member takes the chunks of its own part first, then those left in the
+// others'. So a core the host takes away for a while holds up the step by the
+// chunk it holds, not by a fixed share, and while no core is held up what a
+// member reads in a later stage it mostly wrote itself. Each value is still
+// computed whole by one thread and each sum runs over its sources in slot
+// order, so the bits depend neither on the number of threads nor on who took
+// which chunk.
 #include "core/step_kernels.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "core/fault_flags.h"
 #include "core/law_traits.h"
+#include "core/worker_team.h"
 
 namespace korvelan {
 
@@ -46,8 +49,8 @@ void PairValues(const World& world, const Plan& plan, Workspace& ws, Range pairs
         const Extended80 dz = world.Z[i] - world.Z[j];
         ws.r[p] = std::sqrt((dx * dx + dy * dy) + dz * dz);
     }
-    for (int p = pairs.begin; p < pairs.end; ++p) ws.logR[p] = std::log(ws.r[p]);
-    for (int p = pairs.begin; p < pairs.end; ++p) ws.argument[p] = -2.0L * ws.logR[p];
+    for (int p = pairs.begin; p < pairs.end; ++p) ws.pair[p].logR = std::log(ws.r[p]);
+    for (int p = pairs.begin; p < pairs.end; ++p) ws.argument[p] = -2.0L * ws.pair[p].logR;
     for (int p = pairs.begin; p < pairs.end; ++p) {
         const Extended80 rMinus2 = std::exp(ws.argument[p]);
         ws.rMinus2[p] = rMinus2;
@@ -57,13 +60,13 @@ void PairValues(const World& world, const Plan& plan, Workspace& ws, Range pairs
         const Extended80 uy = (world.Y[i] - world.Y[j]) / r;
         const Extended80 uz = (world.Z[i] - world.Z[j]) / r;
         if constexpr (Law::kScaledDirection) {
-            ws.direction[0][p] = rMinus2 * ux;
-            ws.direction[1][p] = rMinus2 * uy;
-            ws.direction[2][p] = rMinus2 * uz;
+            ws.pair[p].direction[0] = rMinus2 * ux;
+            ws.pair[p].direction[1] = rMinus2 * uy;
+            ws.pair[p].direction[2] = rMinus2 * uz;
         } else {
-            ws.direction[0][p] = ux;
-            ws.direction[1][p] = uy;
-            ws.direction[2][p] = uz;
+            ws.pair[p].direction[0] = ux;
+            ws.pair[p].direction[1] = uy;
+            ws.pair[p].direction[2] = uz;
         }
     }
 }
@@ -102,14 +105,14 @@ Force3 SumForces(const World& world, GravonIndex i, const Plan& plan, const Work
     for (int m = 0; m < plan.presentCount; ++m) {
         const GravonIndex j = plan.present[m];
         if (j == i) continue;
-        const int p = pairOf[j];
-        Extended80 dx = ws.direction[0][p], dy = ws.direction[1][p], dz = ws.direction[2][p];
+        const Workspace::Read& pair = ws.pair[pairOf[j]];
+        Extended80 dx = pair.direction[0], dy = pair.direction[1], dz = pair.direction[2];
         if (j < i) {
             dx = -dx;
             dy = -dy;
             dz = -dz;
         }
-        Law::AddTerms(s, dx, dy, dz, world.A[j], world.B[j], value[j], ws.logR[p]);
+        Law::AddTerms(s, dx, dy, dz, world.A[j], world.B[j], value[j], pair.logR);
     }
     return {{s.x, s.y, s.z}};
 }
@@ -130,21 +133,50 @@ int PhaseCalls(const Plan& plan, ForceLaw law) {
 // enough that taking chunks is a small part of the work.
 constexpr int kChunkCalls = 64;
 
-// The lists handed out in chunks, each with its counter: pairs and sources
-// in the first stage, jobs in the second, movers in the third.
-enum List { kPairs = 0, kSources = 1, kJobs = 2, kMovers = 3, kLists = 4 };
+// The lists handed out in chunks: pairs and sources in the first stage, jobs
+// in the second, movers in the third.
+enum List { kPairs = 0, kSources = 1, kJobs = 2, kMovers = 3 };
 
 // A mover's sums and updates cost about as much as a few calls.
 constexpr int kMoverChunk = 2;
 
-// One phase of the engine on one or more members of the team. The members
-// meet between the three stages, each of which reads what the one before it
-// wrote:
+// A stage's chunks: its lists' parts, one after the other, each cut into
+// chunks of its size.
+struct Layout {
+    static constexpr int kMaxParts = kMaxMembers + 1;  // the members' parts and the sources
+    static_assert(kMaxParts <= WorkerTeam::kMaxParts);
+
+    List list[kMaxParts];
+    Range items[kMaxParts];
+    int size[kMaxParts];
+    int bounds[kMaxParts + 1] = {0};
+    int parts = 0;
+
+    void Add(List of, Range part, int chunkSize) {
+        list[parts] = of;
+        items[parts] = part;
+        size[parts] = chunkSize;
+        bounds[parts + 1] = bounds[parts] + (part.end - part.begin + chunkSize - 1) / chunkSize;
+        ++parts;
+    }
+
+    // The list and the items of a chunk.
+    std::pair<List, Range> Chunk(int chunk) const {
+        const int k = static_cast<int>(std::upper_bound(bounds + 1, bounds + parts + 1, chunk) -
+                                       (bounds + 1));
+        const int first = items[k].begin + (chunk - bounds[k]) * size[k];
+        return {list[k], Range{first, std::min(items[k].end, first + size[k])}};
+    }
+};
+
+// One phase of the engine, on the calling thread or on it and the team, in
+// three stages, each of which reads what the one before it wrote:
 //   1. per pair, then per source (PES): chunks of pairs and of sources;
 //   2. per ordered pair: chunks of jobs;
 //   3. per mover, the sums over its sources and its axis updates: chunks of
 //      movers.
-// Each member tests its own thread's flags.
+// Each list is cut into the plan's parts, one per member, so that while no
+// core is held up each member works on the same gravons in every stage.
 class PhaseWork {
 public:
     PhaseWork(World& world, const StepSettings& settings, const Phase& phase, const Plan& plan,
@@ -158,35 +190,29 @@ public:
           team_(members > 1 ? team.team : nullptr),
           hook_(team.hook),
           hookContext_(team.hookContext),
-          chunked_(members > 1 || team.hook != nullptr),
-          members_(members),
-          counters_(chunked_ ? std::make_unique<Counter[]>(kLists * members) : nullptr) {}
+          members_(members) {}
 
-    void operator()(int member) {
-        VisitLaw(law_, [&](auto traits) { Member<decltype(traits)>(member); });
+    // True when a fault flag was raised on any thread.
+    bool Run() {
+        return VisitLaw(law_, [&](auto traits) { return Stages<decltype(traits)>(); });
     }
-
-    bool Faulted() const { return faulted_.load(std::memory_order_relaxed); }
 
 private:
     template <class Law>
-    void Member(int member) {
+    bool Stages() {
         ClearFaults();
         const int pairChunk = std::max(1, kChunkCalls / Law::kCallsPerPair);
-        ForChunks(member, kPairs, plan_.pairCount, pairChunk,
-                  [&](Range pairs) { PairValues<Law>(world_, plan_, ws_, pairs); });
-        if constexpr (Law::kSourceFactors) {
-            const int sourceChunk = std::max(1, kChunkCalls / Law::kCallsPerSource);
-            ForChunks(member, kSources, plan_.sourceCount, sourceChunk,
-                      [&](Range sources) { SourceFactors(world_, plan_, ws_, sources); });
-        }
-        Sync();
         const int jobChunk = std::max(1, kChunkCalls / Law::kCallsPerJob);
-        ForChunks(member, kJobs, plan_.jobCount, jobChunk,
-                  [&](Range jobs) { Law::Values(world_, plan_, ws_, jobs); });
-        Sync();
+        auto first = [&](List list, Range items) {
+            if (list == kPairs) {
+                PairValues<Law>(world_, plan_, ws_, items);
+            } else if constexpr (Law::kSourceFactors) {
+                SourceFactors(world_, plan_, ws_, items);
+            }
+        };
+        auto second = [&](List, Range jobs) { Law::Values(world_, plan_, ws_, jobs); };
         // Forces read X, Y, Z only, which the axis updates leave alone.
-        ForChunks(member, kMovers, plan_.moverCount, kMoverChunk, [&](Range movers) {
+        auto third = [&](List, Range movers) {
             for (int m = movers.begin; m < movers.end; ++m) {
                 const GravonIndex i = plan_.movers[m];
                 const Force3 force = SumForces<Law>(world_, i, plan_, ws_);
@@ -194,46 +220,44 @@ private:
                     AxisUpdate<NoChecks>(world_, i, a, force.axis[a], cooling_);
                 }
             }
-        });
-        if (FaultRaised()) faulted_.store(true, std::memory_order_relaxed);
-    }
-
-    // Calls work(range) for chunks of `size` of the count items, each chunk
-    // on the member that takes it first: the chunks are cut into one part per
-    // member, and a member takes from its own part, then from the parts after
-    // it. Alone, the whole list in one call. The chunks' data is published by
-    // the meetings between stages, so the counters need no ordering of their
-    // own.
-    template <class Work>
-    void ForChunks(int member, List list, int count, int size, Work&& work) {
-        if (!chunked_) {
-            work(Range{0, count});
-            return;
+        };
+        if (team_ == nullptr && hook_ == nullptr) {
+            first(kPairs, Range{0, plan_.pairCount});
+            if (Law::kSourceFactors) first(kSources, Range{0, plan_.sourceCount});
+            second(kJobs, Range{0, plan_.jobCount});
+            third(kMovers, Range{0, plan_.moverCount});
+            return FaultRaised();
         }
-        const long chunks = (count + size - 1) / size;
+        Layout pairs, jobs, movers;
         for (int k = 0; k < members_; ++k) {
-            const int owner = (member + k) % members_;
-            const int begin = static_cast<int>(chunks * owner / members_);
-            const int end = static_cast<int>(chunks * (owner + 1) / members_);
-            std::atomic<int>& taken = counters_[list * members_ + owner].taken;
-            for (;;) {
-                const int chunk = begin + taken.fetch_add(1, std::memory_order_relaxed);
-                if (chunk >= end) break;
-                if (hook_ != nullptr) hook_(hookContext_, member, list, chunk);
-                work(Range{chunk * size, std::min(count, (chunk + 1) * size)});
-            }
+            pairs.Add(kPairs, {plan_.pairPart[k], plan_.pairPart[k + 1]}, pairChunk);
+            jobs.Add(kJobs, {plan_.jobPart[k], plan_.jobPart[k + 1]}, jobChunk);
+            movers.Add(kMovers, {plan_.moverPart[k], plan_.moverPart[k + 1]}, kMoverChunk);
         }
+        if constexpr (Law::kSourceFactors) {
+            pairs.Add(kSources, {0, plan_.sourceCount},
+                      std::max(1, kChunkCalls / Law::kCallsPerSource));
+        }
+        bool raised = RunStage(pairs, first);
+        raised = RunStage(jobs, second) || raised;
+        raised = RunStage(movers, third) || raised;
+        return FaultRaised() || raised;
     }
 
-    void Sync() {
-        if (team_ != nullptr) team_->Sync();
+    // True when a worker raised a flag.
+    template <class Work>
+    bool RunStage(const Layout& layout, Work& work) {
+        auto chunk = [&](int member, int index) {
+            const auto [list, items] = layout.Chunk(index);
+            if (hook_ != nullptr) hook_(hookContext_, member, list, items.begin);
+            work(list, items);
+        };
+        if (team_ == nullptr) {
+            for (int index = 0; index < layout.bounds[layout.parts]; ++index) chunk(0, index);
+            return false;
+        }
+        return team_->Run({layout.bounds, layout.parts, members_}, chunk);
     }
-
-    // Chunks taken from one member's part of one list, on a cache line of its
-    // own: its member takes from it while the others take from theirs.
-    struct alignas(64) Counter {
-        std::atomic<int> taken{0};
-    };
 
     World& world_;
     const ForceLaw law_;
@@ -244,10 +268,7 @@ private:
     WorkerTeam* const team_;
     const ChunkHook hook_;
     void* const hookContext_;
-    const bool chunked_;
     const int members_;
-    const std::unique_ptr<Counter[]> counters_;  // [list * members + owner]
-    std::atomic<bool> faulted_{false};
 };
 
 }  // namespace
@@ -255,20 +276,16 @@ private:
 bool EnginePhase(Workspace& ws, const EngineTeam& team, World& world, const StepSettings& settings,
                  const Phase& phase) {
     Plan& plan = ws.plans[phase.plan];
-    if (!PlanFits(plan, world)) MakePlan(world, phase, plan);
+    if (!PlanFits(plan, world)) MakePlan(world, phase, plan.made ? plan.members : 1, plan);
     int members = 1;
     if (team.team != nullptr) {
         const int calls = PhaseCalls(plan, settings.law);
         const int worth = team.minimumShare > 0 ? calls / team.minimumShare : calls;
-        members = std::clamp(worth, 1, team.team->Threads());
+        members = std::clamp(worth, 1, std::min(team.team->Threads(), kMaxMembers));
     }
-    PhaseWork work(world, settings, phase, plan, ws, team, members);
-    if (members > 1) {
-        team.team->Run(members, work);
-    } else {
-        work(0);
-    }
-    return work.Faulted();
+    // The work the phase has does not depend on how it is cut into parts.
+    if (plan.members != members) MakePlan(world, phase, members, plan);
+    return PhaseWork(world, settings, phase, plan, ws, team, members).Run();
 }
 
 }  // namespace korvelan

@@ -13,6 +13,9 @@ namespace korvelan {
 
 inline constexpr int kMaxPairs = GravonCount * (GravonCount - 1) / 2;
 
+// A phase splits its work over at most one member of the team per gravon.
+inline constexpr int kMaxMembers = GravonCount;
+
 // One ordered-pair value to compute: the part of source j's term on target i
 // that depends on r and on B[j] alone,
 //   E: exp(-B / r);  PE: Power(r, B / r);  PES: G * Power(rho, e).
@@ -55,6 +58,16 @@ struct Plan {
     // Sources that act on a moving gravon, in slot order (PES: their factors of B).
     GravonIndex sources[GravonCount];
     int sourceCount;
+
+    // The pairs, jobs and movers in one part per member of the team, part k
+    // from item part[k] to part[k + 1]. Mover parts are runs of slots; a pair
+    // belongs to the part of a mover of it, a job to its target's. So, while
+    // each member works its own part, what a member reads in a later stage it
+    // mostly wrote itself, and it stays in its core's cache.
+    int members;
+    int pairPart[kMaxMembers + 1];
+    int jobPart[kMaxMembers + 1];
+    int moverPart[kMaxMembers + 1];
 };
 
 // About 320 KB, reused by every step of its engine.
@@ -63,11 +76,15 @@ struct Workspace {
 
     // Per pair of the phase's plan.
     Extended80 r[kMaxPairs];
-    Extended80 logR[kMaxPairs];
     Extended80 argument[kMaxPairs];
     Extended80 rMinus2[kMaxPairs];  // Power(r, -2)
-    // E, PE: Power(r, -2) * u; PES: u.
-    Extended80 direction[kAxes][kMaxPairs];
+    // What the sums of both gravons of a pair read, on a cache line of its
+    // own: a pair computed on one core and read on another moves one line.
+    struct alignas(64) Read {
+        Extended80 direction[kAxes];  // E, PE: Power(r, -2) * u; PES: u
+        Extended80 logR;
+    };
+    Read pair[kMaxPairs];
 
     Extended80 value[GravonCount + 1][GravonCount + 1];  // [target][source]
 
@@ -89,6 +106,7 @@ struct Range {
 // True when the plan was made from this world's presence and B.
 bool PlanFits(const Plan& plan, const World& world);
 
-void MakePlan(const World& world, const Phase& phase, Plan& plan);
+// The plan of the phase, in parts for 1 <= members <= kMaxMembers.
+void MakePlan(const World& world, const Phase& phase, int members, Plan& plan);
 
 }  // namespace korvelan

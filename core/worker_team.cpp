@@ -5,7 +5,10 @@
 #include <sched.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
+
+#include "core/fault_flags.h"
 
 namespace korvelan {
 
@@ -68,10 +71,31 @@ int UsableCores() {
     return count > 0 ? static_cast<int>(count) : 1;
 }
 
+namespace {
+
+// A part's word: the stage, the next chunk and the end of the part. A stage's
+// word: the stage, its number of parts and of members.
+std::uint64_t Pack(std::uint32_t epoch, int high, int low) {
+    return std::uint64_t{epoch} << 32 | static_cast<std::uint64_t>(high) << 16 |
+           static_cast<std::uint64_t>(low);
+}
+std::uint32_t EpochOf(std::uint64_t word) {
+    return static_cast<std::uint32_t>(word >> 32);
+}
+int HighOf(std::uint64_t word) {
+    return static_cast<int>((word >> 16) & 0xffff);
+}
+int LowOf(std::uint64_t word) {
+    return static_cast<int>(word & 0xffff);
+}
+constexpr std::uint64_t kOneChunk = std::uint64_t{1} << 16;
+
+}  // namespace
+
 WorkerTeam::WorkerTeam(int threads)
     : threads_(threads < 1 ? 1 : threads),
-      mailboxes_(new Mailbox[threads_]),
-      workers_(new std::thread[threads_]) {
+      workers_(new std::thread[threads_]),
+      parts_(new Part[kMaxParts]) {
     std::fegetenv(&environment_);
     // Signals are the program's business, not the workers': they start with
     // every signal blocked, so that Ctrl+C reaches the thread that handles it.
@@ -85,69 +109,102 @@ WorkerTeam::WorkerTeam(int threads)
 }
 
 WorkerTeam::~WorkerTeam() {
-    stopping_ = true;
-    for (int member = 1; member < threads_; ++member) {
-        Publish(mailboxes_[member].posted, mailboxes_[member].sleepers);
-    }
+    stopping_.store(true, std::memory_order_release);
+    Publish(epoch_, sleepers_);
     for (int member = 1; member < threads_; ++member) workers_[member].join();
 }
 
-void WorkerTeam::RunErased(int shares, void* job, Call call) {
-    if (shares > threads_) shares = threads_;
-    if (shares < 1) shares = 1;
-    shares_ = shares;  // Sync reads it, also when the job runs alone
-    if (shares == 1) {
-        call(job, 0);
-        return;
-    }
-    job_ = job;
-    call_ = call;
-    // Only the members with a share are woken; the others keep sleeping and
-    // never read the job.
-    for (int member = 1; member < shares; ++member) {
-        Publish(mailboxes_[member].posted, mailboxes_[member].sleepers);
-    }
-    call(job, 0);
-    Sync();
+void WorkerTeam::SetDelayForTests(Delay delay, void* context) {
+    delay_ = delay;
+    delayContext_ = context;
 }
 
-void WorkerTeam::Sync() {
-    const int shares = shares_;
-    if (shares <= 1) return;
-    // The generation cannot move on before this thread has arrived.
-    const std::uint32_t generation = generation_.load(std::memory_order_acquire);
-    if (arrived_.fetch_add(1, std::memory_order_acq_rel) + 1 == shares) {
-        arrived_.store(0, std::memory_order_relaxed);
-        Publish(generation_, syncSleepers_);
-    } else {
-        AwaitChange(generation_, generation, syncSleepers_);
+bool WorkerTeam::RunErased(const Stage& stage, void* job, Call call) {
+    const int parts = std::clamp(stage.parts, 1, kMaxParts);
+    const int members = std::clamp(stage.members, 1, threads_);
+    const int chunks = stage.bounds[parts] - stage.bounds[0];
+    if (members == 1) {
+        for (int chunk = stage.bounds[0]; chunk < stage.bounds[parts]; ++chunk) {
+            call(job, 0, chunk);
+        }
+        return false;
     }
+    // Nobody works on the stage before its parts are published, and the
+    // last one is over: no worker holds an uncounted chunk of it.
+    const std::uint32_t epoch = epoch_.load(std::memory_order_relaxed) + 1;
+    job_.store(job, std::memory_order_relaxed);
+    call_.store(call, std::memory_order_relaxed);
+    raised_.store(false, std::memory_order_relaxed);
+    done_.store(0, std::memory_order_relaxed);
+    for (int k = 0; k < parts; ++k) {
+        parts_[k].next.store(Pack(epoch, stage.bounds[k], stage.bounds[k + 1]),
+                             std::memory_order_release);
+    }
+    stage_.store(Pack(epoch, parts, members), std::memory_order_release);
+    Publish(epoch_, sleepers_);
+
+    const int others = chunks - TakeChunks(0, epoch, parts, job, call);
+    // Only chunks in progress are left: spin, and let a preempted worker have
+    // this core if it shares it.
+    const Clock::time_point start = Clock::now();
+    for (unsigned n = 1; done_.load(std::memory_order_acquire) != others; ++n) {
+        __builtin_ia32_pause();
+        if (n % 64 == 0 && Clock::now() - start > kSpinTime) std::this_thread::yield();
+    }
+    return raised_.load(std::memory_order_relaxed);
+}
+
+int WorkerTeam::TakeChunks(int member, std::uint32_t epoch, int parts, void* job, Call call) {
+    int taken = 0;
+    for (int k = 0; k < parts; ++k) {
+        Part& part = parts_[(member + k) % parts];
+        std::uint64_t word = part.next.load(std::memory_order_acquire);
+        for (;;) {
+            // A newer stage: this one is over, so this member took none of it.
+            if (EpochOf(word) != epoch) return taken;
+            if (HighOf(word) >= LowOf(word)) break;
+            if (member != 0 && delay_ != nullptr) delay_(delayContext_, member);
+            if (part.next.compare_exchange_weak(word, word + kOneChunk, std::memory_order_acq_rel,
+                                                std::memory_order_acquire)) {
+                call(job, member, HighOf(word));
+                ++taken;
+                word = part.next.load(std::memory_order_acquire);
+            }
+        }
+    }
+    return taken;
 }
 
 void WorkerTeam::Work(int member) {
     // Named for top -H and debuggers (at most 15 characters).
     ::pthread_setname_np(::pthread_self(), "korvelan-step");
     std::fesetenv(&environment_);
-    std::feclearexcept(FE_ALL_EXCEPT);
-    Mailbox& mailbox = mailboxes_[member];
+    ClearFaults();
     std::uint32_t seen = 0;
     for (;;) {
-        AwaitChange(mailbox.posted, seen, mailbox.sleepers);
-        ++seen;
-        if (stopping_) return;
-        call_(job_, member);
-        // The Run's last Sync: after it the calling thread may post the next
-        // job, so nothing of this one is read past here.
-        Sync();
+        AwaitChange(epoch_, seen, sleepers_);
+        if (stopping_.load(std::memory_order_acquire)) return;
+        const std::uint64_t stage = stage_.load(std::memory_order_acquire);
+        seen = EpochOf(stage);
+        if (member >= LowOf(stage)) continue;
+        // The job of this stage while a chunk of it is left: the next stage's
+        // job is written only once every chunk of this one is done.
+        void* const job = job_.load(std::memory_order_relaxed);
+        const Call call = call_.load(std::memory_order_relaxed);
+        const int taken = TakeChunks(member, seen, HighOf(stage), job, call);
+        if (taken == 0) continue;
+        // The stage cannot end before these chunks are counted, so the flags
+        // are reported first.
+        if (FaultRaised()) {
+            raised_.store(true, std::memory_order_relaxed);
+            ClearFaults();
+        }
+        done_.fetch_add(taken, std::memory_order_release);
     }
 }
 
 int WorkerTeam::SleepingWorkers() const {
-    int sleeping = 0;
-    for (int member = 1; member < threads_; ++member) {
-        sleeping += mailboxes_[member].sleepers.load(std::memory_order_relaxed);
-    }
-    return sleeping;
+    return sleepers_.load(std::memory_order_relaxed);
 }
 
 }  // namespace korvelan

@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: MIT
-// A small team of persistent threads that runs one job at a time together with
-// the calling thread: each member takes a fixed share, so what a share computes
-// never depends on scheduling.
+// A small team of persistent threads that runs stages of work together with
+// the calling thread. A stage is a list of chunks cut into parts; each member
+// takes the chunks of its own part first, in order, then whatever is left of
+// the others', one chunk at a time as it comes free. The calling thread never
+// waits for a member to arrive, only for chunks that are in progress: a worker
+// that is asleep, or whose core the host has taken away for a while, misses
+// the stage and joins a later one. So a lost core costs the stage at most the
+// chunk it holds.
 //
-// Handing out a job and waiting at a barrier spin for a moment and then sleep
-// in the kernel: back-to-back jobs (the stages of a step) meet in well under a
-// microsecond, and a team with nothing to do uses no CPU. Nothing is locked or
-// allocated per job.
+// Waiting spins for a moment and then sleeps in the kernel: stages that follow
+// each other meet in well under a microsecond, and a team with nothing to do
+// uses no CPU. Nothing is locked or allocated per stage.
 #pragma once
 
 #include <atomic>
@@ -23,6 +27,19 @@ int UsableCores();
 
 class WorkerTeam {
 public:
+    // At most this many parts in a stage, and fewer than 65536 chunks.
+    static constexpr int kMaxParts = 64;
+    static constexpr int kMaxChunks = 65535;
+
+    // The chunks of part k are bounds[k] .. bounds[k + 1] - 1, for k = 0 ..
+    // parts - 1. Member m starts with part m (when there is one) and then goes
+    // on through the parts after it. Only members 0 .. members - 1 take part.
+    struct Stage {
+        const int* bounds;
+        int parts;
+        int members;
+    };
+
     // The calling thread and threads - 1 workers. The workers start with the
     // calling thread's floating-point environment (rounding, precision), with
     // no flag raised.
@@ -33,49 +50,65 @@ public:
 
     int Threads() const { return threads_; }
 
-    // Calls job(share) for share = 0 .. shares - 1 at once, share 0 on the
-    // calling thread, and returns when every share has returned. 1 <= shares <=
-    // Threads(). The job must not throw. One Run at a time, from one thread.
+    // Calls job(member, chunk) once for every chunk of the stage, on the
+    // calling thread (member 0) and on the workers that are free, and returns
+    // when every call has returned; what the calls wrote is then seen by the
+    // calling thread and by every call of the next stage. Returns true when a
+    // worker's calls raised an arithmetic fault flag (the worker's flags are
+    // then cleared); the calling thread's flags stay its own. The job must not
+    // throw. One Run at a time, from one thread.
     template <class Job>
-    void Run(int shares, Job& job) {
-        RunErased(shares, &job, [](void* j, int share) { (*static_cast<Job*>(j))(share); });
+    bool Run(const Stage& stage, Job& job) {
+        return RunErased(stage, &job, [](void* j, int member, int chunk) {
+            (*static_cast<Job*>(j))(member, chunk);
+        });
     }
 
-    // For the shares of a job: returns once every share of the Run has called
-    // it as often. Writes before it are seen by every share after it.
-    void Sync();
+    // For tests: called by a worker each time before it takes a chunk; it may
+    // hold the worker up for as long as it likes. Between Runs only.
+    using Delay = void (*)(void* context, int member);
+    void SetDelayForTests(Delay delay, void* context);
 
-    // How many workers are asleep or about to sleep, waiting for the next job.
+    // How many workers are asleep or about to sleep, waiting for the next stage.
     int SleepingWorkers() const;
 
 private:
-    using Call = void (*)(void*, int);
+    using Call = void (*)(void* job, int member, int chunk);
 
-    // One worker's mailbox, on a cache line of its own.
-    struct alignas(64) Mailbox {
-        std::atomic<std::uint32_t> posted{0};
-        std::atomic<int> sleepers{0};
+    // A part's chunks: the stage's number, the next chunk to take and the end,
+    // in one word, so that a member that is late for a stage can never take a
+    // chunk of the next one.
+    struct alignas(64) Part {
+        std::atomic<std::uint64_t> next{0};
     };
 
-    void RunErased(int shares, void* job, Call call);
+    bool RunErased(const Stage& stage, void* job, Call call);
+    // Takes chunks of stage `epoch` until none is left for this member.
+    int TakeChunks(int member, std::uint32_t epoch, int parts, void* job, Call call);
     void Work(int member);
 
     const int threads_;
-    std::unique_ptr<Mailbox[]> mailboxes_;  // [1 .. threads - 1]
     std::unique_ptr<std::thread[]> workers_;
+    std::unique_ptr<Part[]> parts_;  // [kMaxParts]
     std::fenv_t environment_;
+    Delay delay_ = nullptr;
+    void* delayContext_ = nullptr;
 
-    // The job of the current Run: written before the workers are posted, read
-    // by them after.
-    void* job_ = nullptr;
-    Call call_ = nullptr;
-    int shares_ = 0;
-    bool stopping_ = false;
+    // The current stage: its number, parts and members in one word, written
+    // after its parts and job, before epoch_.
+    alignas(64) std::atomic<std::uint64_t> stage_{0};
+    std::atomic<void*> job_{nullptr};
+    std::atomic<Call> call_{nullptr};
 
-    // The barrier.
-    alignas(64) std::atomic<int> arrived_{0};
-    alignas(64) std::atomic<std::uint32_t> generation_{0};
-    std::atomic<int> syncSleepers_{0};
+    // Bumped for each stage; the workers wait on it.
+    alignas(64) std::atomic<std::uint32_t> epoch_{0};
+    std::atomic<int> sleepers_{0};
+    std::atomic<bool> stopping_{false};
+
+    // Chunks that workers have finished in the current stage, and whether
+    // their calls raised a flag.
+    alignas(64) std::atomic<int> done_{0};
+    std::atomic<bool> raised_{false};
 };
 
 }  // namespace korvelan
