@@ -7,12 +7,13 @@
 #             (2 x the work in the time taken: 2.00 when both cores are free)
 #   threads   korvelan-run --threads 1 against --threads 2 on the same work
 #   share     threads / capacity
-# Each time is the median of ROUNDS alternating rounds.
+# A round runs the four back to back, so that both ratios of a round see the
+# same machine; each figure is the median over ROUNDS rounds (the times too).
 # Usage: bench/threads_speedup.sh BUILD_DIR [STEPS [ROUNDS]]
 set -eu
 build=${1:?usage: threads_speedup.sh BUILD_DIR [STEPS [ROUNDS]]}
 steps=${2:-2000}
-rounds=${3:-3}
+rounds=${3:-5}
 run="$build/tools/korvelan-run"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -35,26 +36,29 @@ for law in E PE PES; do
     for blockade in on off; do
         flag=""
         [ "$blockade" = off ] && flag="--no-blockade"
-        one="" two="" t1="" t2=""
+        one="" two="" t1="" t2="" capacities="" speedups=""
         r=0
         while [ "$r" -lt "$rounds" ]; do
             # shellcheck disable=SC2086
-            one="$one $(timed "$run" --steps "$steps" --law "$law" $flag --threads 1 "$work/full.gwo" /dev/null)"
+            o=$(timed "$run" --steps "$steps" --law "$law" $flag --threads 1 "$work/full.gwo" /dev/null)
             # shellcheck disable=SC2086
-            two="$two $(timed sh -c "\"$run\" --steps $steps --law $law $flag --threads 1 \"$work/full.gwo\" /dev/null &
-                \"$run\" --steps $steps --law $law $flag --threads 1 \"$work/full.gwo\" /dev/null; wait")"
+            w=$(timed sh -c "\"$run\" --steps $steps --law $law $flag --threads 1 \"$work/full.gwo\" /dev/null &
+                \"$run\" --steps $steps --law $law $flag --threads 1 \"$work/full.gwo\" /dev/null; wait")
             # shellcheck disable=SC2086
-            t2="$t2 $(timed "$run" --steps "$steps" --law "$law" $flag --threads 2 "$work/full.gwo" /dev/null)"
+            b=$(timed "$run" --steps "$steps" --law "$law" $flag --threads 2 "$work/full.gwo" /dev/null)
             # shellcheck disable=SC2086
-            t1="$t1 $(timed "$run" --steps "$steps" --law "$law" $flag --threads 1 "$work/full.gwo" /dev/null)"
+            a=$(timed "$run" --steps "$steps" --law "$law" $flag --threads 1 "$work/full.gwo" /dev/null)
+            one="$one $o" two="$two $w" t1="$t1 $a" t2="$t2 $b"
+            capacities="$capacities $(awk "BEGIN { print 2 * $o / $w }")"
+            speedups="$speedups $(awk "BEGIN { print $a / $b }")"
             r=$((r + 1))
         done
         one=$(echo "$one" | tr ' ' '\n' | grep . | median)
         two=$(echo "$two" | tr ' ' '\n' | grep . | median)
         t1=$(echo "$t1" | tr ' ' '\n' | grep . | median)
         t2=$(echo "$t2" | tr ' ' '\n' | grep . | median)
-        capacity=$(awk "BEGIN { print 2 * $one / $two }")
-        threads=$(awk "BEGIN { print $t1 / $t2 }")
+        capacity=$(echo "$capacities" | tr ' ' '\n' | grep . | median)
+        threads=$(echo "$speedups" | tr ' ' '\n' | grep . | median)
         share=$(awk "BEGIN { print 100 * $threads / $capacity }")
         printf '%-4s %-9s %9.3f %9.3f %9.3f %9.3f %7.2fx %7.2fx %5.0f%%\n' \
             "$law" "$blockade" "$one" "$two" "$t1" "$t2" "$capacity" "$threads" "$share"
