@@ -59,7 +59,7 @@ void MakePlan(const World& world, const Phase& phase, int members, Plan& plan) {
             pairs[pending++] = {a, b, home};
         }
     }
-    int pairPart[kMaxPairs];
+    int partOfPair[kMaxPairs];
     plan.pairCount = 0;
     for (int k = 0; k < members; ++k) {
         plan.pairPart[k] = plan.pairCount;
@@ -70,7 +70,7 @@ void MakePlan(const World& world, const Phase& phase, int members, Plan& plan) {
             plan.pairOf[a][b] = plan.pairOf[b][a] = static_cast<std::int16_t>(p);
             plan.low[p] = a;
             plan.high[p] = b;
-            pairPart[p] = k;
+            partOfPair[p] = k;
         }
     }
     plan.pairPart[members] = plan.pairCount;
@@ -85,7 +85,7 @@ void MakePlan(const World& world, const Phase& phase, int members, Plan& plan) {
         const GravonIndex a = plan.low[p], b = plan.high[p];
         const bool aMoves = part[a] >= 0, bMoves = part[b] >= 0;
         if (aMoves && bMoves && SameBits(world.B[a], world.B[b])) {
-            const GravonIndex target = part[a] == pairPart[p] ? a : b;
+            const GravonIndex target = part[a] == partOfPair[p] ? a : b;
             jobs[jobCount++] = {p, target, target == a ? b : a, true};
             isSource[a] = isSource[b] = true;
             continue;
