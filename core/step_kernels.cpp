@@ -20,9 +20,7 @@
 #include "core/step_kernels.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <memory>
 #include <utility>
 
 #include "core/fault_flags.h"
