@@ -95,11 +95,20 @@ struct Force3 {
 // The sums over the sources in slot order, one per axis, each term as the
 // law's AddTerms writes it. For j < i the stored direction is that of (j, i)
 // and is negated.
+//
+// A mover's pairs lie scattered through the pair list, and on a team some of
+// them were computed on another core. Their lines are asked for all at once
+// before the sums, which wait for each in turn; fetched one by one as the sums
+// reach them, they made this stage take as long on two threads as on one.
 template <class Law>
 Force3 SumForces(const World& world, GravonIndex i, const Plan& plan, const Workspace& ws) {
     Sums s;
     const Extended80* value = ws.value[i];
     const std::int16_t* pairOf = plan.pairOf[i];
+    for (int m = 0; m < plan.presentCount; ++m) {
+        const GravonIndex j = plan.present[m];
+        if (j != i) __builtin_prefetch(&ws.pair[pairOf[j]]);
+    }
     for (int m = 0; m < plan.presentCount; ++m) {
         const GravonIndex j = plan.present[m];
         if (j == i) continue;
