@@ -88,9 +88,9 @@ void CopyBack(World& world, const Phase& phase) {
         if (world.Present[i] == 0) continue;
         for (int a = 0; a < AxisCount(phase); ++a) {
             const AxisFields& axis = kAxisFields[a];
-            (world.*axis.position)[i] = (world.*axis.nextPosition)[i];
-            (world.*axis.velocity)[i] = (world.*axis.nextVelocity)[i];
-            (world.*axis.shown)[i] = (world.*axis.nextPosition)[i];
+            CopyBytes(world.*axis.nextPosition, world.*axis.position, i);
+            CopyBytes(world.*axis.nextVelocity, world.*axis.velocity, i);
+            CopyBytes(world.*axis.nextPosition, world.*axis.shown, i);
         }
     }
 }

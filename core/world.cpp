@@ -1,17 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "core/world.h"
 
-#include <cstring>
-
 namespace korvelan {
-
-namespace {
-
-void CopyBytes(const SlotArray& from, SlotArray& to, GravonIndex k) {
-    std::memcpy(&to[k], &from[k], sizeof to[k]);
-}
-
-}  // namespace
 
 void SyncCopies(World& world, GravonIndex k) {
     for (const AxisFields& axis : kAxisFields) {

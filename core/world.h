@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "core/extended.h"
 
@@ -61,6 +62,12 @@ inline constexpr AxisFields kAxisFields[3] = {
     {&World::Y, &World::U, &World::NextY, &World::NextU, &World::ShownY},
     {&World::Z, &World::W, &World::NextZ, &World::NextW, &World::ShownZ},
 };
+
+// to[k] := from[k] as bytes: a 16-byte move, cheaper than an 80-bit load and
+// store, and a signalling NaN or an unnormal arrives as it is.
+inline void CopyBytes(const SlotArray& from, SlotArray& to, GravonIndex k) {
+    std::memcpy(&to[k], &from[k], sizeof to[k]);
+}
 
 // Next := current for positions and velocities, Shown := position, for one
 // slot. Copies bytes, not values, so that a signalling NaN or an unnormal read
