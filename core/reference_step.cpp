@@ -37,22 +37,31 @@ void CheckedPhase(World& world, const StepSettings& settings, const Phase& phase
     LiteralPhase<CheckEach>(world, settings, phase);
 }
 
-// The Next arrays of every axis, kept while a phase runs fast.
+// The Next arrays of every axis, of which a phase keeps the part it changes
+// (its slots, along its axes) while it runs fast.
 struct NextArrays {
     SlotArray position[kAxes], velocity[kAxes];
 };
 
-void SaveNext(const World& world, NextArrays& saved) {
-    for (int a = 0; a < kAxes; ++a) {
-        std::memcpy(saved.position[a], world.*kAxisFields[a].nextPosition, sizeof(SlotArray));
-        std::memcpy(saved.velocity[a], world.*kAxisFields[a].nextVelocity, sizeof(SlotArray));
+void SaveNext(const World& world, const Phase& phase, NextArrays& saved) {
+    const std::size_t bytes = (phase.last - phase.first + 1) * sizeof(Extended80);
+    for (int a = 0; a < AxisCount(phase); ++a) {
+        const AxisFields& axis = kAxisFields[a];
+        std::memcpy(&saved.position[a][phase.first], &(world.*axis.nextPosition)[phase.first],
+                    bytes);
+        std::memcpy(&saved.velocity[a][phase.first], &(world.*axis.nextVelocity)[phase.first],
+                    bytes);
     }
 }
 
-void RestoreNext(World& world, const NextArrays& saved) {
-    for (int a = 0; a < kAxes; ++a) {
-        std::memcpy(world.*kAxisFields[a].nextPosition, saved.position[a], sizeof(SlotArray));
-        std::memcpy(world.*kAxisFields[a].nextVelocity, saved.velocity[a], sizeof(SlotArray));
+void RestoreNext(World& world, const Phase& phase, const NextArrays& saved) {
+    const std::size_t bytes = (phase.last - phase.first + 1) * sizeof(Extended80);
+    for (int a = 0; a < AxisCount(phase); ++a) {
+        const AxisFields& axis = kAxisFields[a];
+        std::memcpy(&(world.*axis.nextPosition)[phase.first], &saved.position[a][phase.first],
+                    bytes);
+        std::memcpy(&(world.*axis.nextVelocity)[phase.first], &saved.velocity[a][phase.first],
+                    bytes);
     }
 }
 
@@ -76,9 +85,9 @@ void GuardedPhase(World& world, const StepSettings& settings, const Phase& phase
                   void* context) {
     if (AnyPositionIsNaN(world)) fast = LiteralFastPhase;
     NextArrays saved;
-    SaveNext(world, saved);
+    SaveNext(world, phase, saved);
     if (!fast(context, world, settings, phase)) return;
-    RestoreNext(world, saved);
+    RestoreNext(world, phase, saved);
     CheckedPhase(world, settings, phase);
 }
 
