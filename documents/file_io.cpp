@@ -10,11 +10,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <vector>
 
 #include "documents/file_io_testing.h"
 #include "documents/io_error.h"
@@ -193,13 +195,34 @@ void WriteToDevice(const std::string& name, const void* bytes, std::size_t size)
     if (err != 0) throw IOErrorFromErrno(err, name);
 }
 
+// The descriptors this process has open, in increasing order, as /proc lists
+// them. Without /proc, every number below the limit (at most 4096): a system
+// call each, which costs milliseconds on a virtual machine.
+std::vector<int> OpenDescriptors() {
+    std::vector<int> fds;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry("/proc/self/fd", error), end;
+         !error && entry != end; entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        int fd = 0;
+        const auto [last, failed] = std::from_chars(name.data(), name.data() + name.size(), fd);
+        if (failed == std::errc() && last == name.data() + name.size()) fds.push_back(fd);
+    }
+    if (error || fds.empty()) {
+        fds.clear();
+        const long most = std::min(::sysconf(_SC_OPEN_MAX), 4096L);
+        for (int fd = 0; fd < most; ++fd) fds.push_back(fd);
+    }
+    std::sort(fds.begin(), fds.end());
+    return fds;
+}
+
 // A descriptor of this process open for writing on the file `st` describes,
 // duplicated, or -1. A pipe or a socket cannot be opened again by name (a
 // socket) or only at the risk of waiting (a fifo); the one the caller handed
 // over (standard output, a /dev/fd name) is written as it is.
 int DuplicateOwnWriter(const struct stat& st) {
-    const long most = std::min(::sysconf(_SC_OPEN_MAX), 4096L);
-    for (int fd = 0; fd < most; ++fd) {
+    for (const int fd : OpenDescriptors()) {
         const int flags = ::fcntl(fd, F_GETFL);
         if (flags < 0) continue;
         const int access = flags & O_ACCMODE;

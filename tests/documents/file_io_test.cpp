@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -256,6 +257,37 @@ TEST_F(WriteWholeFileTest, WritesOnlyFilesAndDevices) {
     ::close(sock);
     EXPECT_EQ(ReadBytes(Path("new")), "streamed");
     EXPECT_TRUE(std::filesystem::is_fifo(Path("fifo")));
+}
+
+// A pipe of the process is written through its /dev/fd name, also when its
+// descriptor number is high (a shell's exec 5000>, a script's many files).
+TEST_F(WriteWholeFileTest, WritesAnOwnPipeWhateverItsDescriptorNumber) {
+    constexpr int kHigh = 5000;
+    rlimit files{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &files), 0);
+    if (files.rlim_max <= kHigh) GTEST_SKIP() << "no descriptor " << kHigh << " allowed here";
+    for (const int number : {1, kHigh}) {
+        SCOPED_TRACE(number);
+        EXPECT_EQ(InChild([&] {
+                      files.rlim_cur = files.rlim_max;
+                      int fds[2];
+                      if (::setrlimit(RLIMIT_NOFILE, &files) != 0 || ::pipe(fds) != 0 ||
+                          ::dup2(fds[1], number) != number) {
+                          return std::string("no pipe");
+                      }
+                      ::close(fds[1]);
+                      const std::string name = "/dev/fd/" + std::to_string(number);
+                      WriteWholeFile(name, "bytes", 5);
+                      FileDescriptor fd = OpenForStreaming(name);
+                      if (::write(fd.get(), ", streamed", 10) != 10) return std::string("no write");
+                      fd.close();
+                      ::close(number);
+                      char bytes[32] = {};
+                      const ssize_t n = ::read(fds[0], bytes, sizeof bytes - 1);
+                      return std::string(bytes, static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+                  }),
+                  "bytes, streamed");
+    }
 }
 
 TEST_F(WriteWholeFileTest, StreamingTruncatesAnOldFileAndKeepsItsMode) {
