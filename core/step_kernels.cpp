@@ -135,6 +135,10 @@ int PhaseCalls(const Plan& plan, ForceLaw law) {
     return VisitLaw(law, [&](auto traits) { return PhaseCalls<decltype(traits)>(plan); });
 }
 
+bool SourceFactors(ForceLaw law) {
+    return VisitLaw(law, [](auto traits) { return decltype(traits)::kSourceFactors; });
+}
+
 // About this many exp and log calls per chunk (a few microseconds): small
 // enough that a member held up for a while costs the others one chunk, large
 // enough that taking chunks is a small part of the work.
@@ -219,14 +223,14 @@ private:
         };
         auto second = [&](List, Range jobs) { Law::Values(world_, plan_, ws_, jobs); };
         // Forces read X, Y, Z only, which the axis updates leave alone.
-        auto third = [&](List, Range movers) {
-            for (int m = movers.begin; m < movers.end; ++m) {
-                const GravonIndex i = plan_.movers[m];
-                const Force3 force = SumForces<Law>(world_, i, plan_, ws_);
-                for (int a = 0; a < axes_; ++a) {
-                    AxisUpdate<NoChecks>(world_, i, a, force.axis[a], cooling_);
-                }
+        auto move = [&](GravonIndex i) {
+            const Force3 force = SumForces<Law>(world_, i, plan_, ws_);
+            for (int a = 0; a < axes_; ++a) {
+                AxisUpdate<NoChecks>(world_, i, a, force.axis[a], cooling_);
             }
+        };
+        auto third = [&](List, Range movers) {
+            for (int m = movers.begin; m < movers.end; ++m) move(plan_.movers[m]);
         };
         if (team_ == nullptr && hook_ == nullptr) {
             first(kPairs, Range{0, plan_.pairCount});
@@ -234,6 +238,9 @@ private:
             second(kJobs, Range{0, plan_.jobCount});
             third(kMovers, Range{0, plan_.moverCount});
             return FaultRaised();
+        }
+        if constexpr (!Law::kSourceFactors) {
+            if (plan_.wholeMovers) return WholeMovers<Law>(move);
         }
         Layout pairs, jobs, movers;
         for (int k = 0; k < members_; ++k) {
@@ -248,6 +255,26 @@ private:
         bool raised = RunStage(pairs, first);
         raised = RunStage(jobs, second) || raised;
         raised = RunStage(movers, third) || raised;
+        return FaultRaised() || raised;
+    }
+
+    // One stage: each mover computes its own pairs and jobs, then its sums and
+    // updates. No piece reads what another writes.
+    template <class Law, class Move>
+    bool WholeMovers(Move& move) {
+        auto whole = [&](List, Range movers) {
+            for (int m = movers.begin; m < movers.end; ++m) {
+                const Range own{plan_.moverPairs[m], plan_.moverPairs[m + 1]};
+                PairValues<Law>(world_, plan_, ws_, own);
+                Law::Values(world_, plan_, ws_, own);
+                move(plan_.movers[m]);
+            }
+        };
+        Layout movers;
+        for (int k = 0; k < members_; ++k) {
+            movers.Add(kMovers, {plan_.moverPart[k], plan_.moverPart[k + 1]}, 1);
+        }
+        const bool raised = RunStage(movers, whole);
         return FaultRaised() || raised;
     }
 
@@ -283,15 +310,19 @@ private:
 bool EnginePhase(Workspace& ws, const EngineTeam& team, World& world, const StepSettings& settings,
                  const Phase& phase) {
     Plan& plan = ws.plans[phase.plan];
-    if (!PlanFits(plan, world)) MakePlan(world, phase, plan.made ? plan.members : 1, plan);
+    if (!PlanFits(plan, world)) MakePlan(world, phase, plan.made ? plan.members : 1, false, plan);
     int members = 1;
     if (team.team != nullptr) {
         const int calls = PhaseCalls(plan, settings.law);
         const int worth = team.minimumShare > 0 ? calls / team.minimumShare : calls;
         members = std::clamp(worth, 1, std::min(team.team->Threads(), kMaxMembers));
     }
-    // The work the phase has does not depend on how it is cut into parts.
-    if (plan.members != members) MakePlan(world, phase, members, plan);
+    // The work the phase has does not depend on how it is cut into parts, but
+    // for the few pairs that whole movers compute twice.
+    const bool whole = members > 1 && !SourceFactors(settings.law) && WholeMoversPay(plan);
+    if (plan.members != members || plan.wholeMovers != whole) {
+        MakePlan(world, phase, members, whole, plan);
+    }
     return PhaseWork(world, settings, phase, plan, ws, team, members).Run();
 }
 

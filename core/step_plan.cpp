@@ -16,30 +16,17 @@ bool PlanFits(const Plan& plan, const World& world) {
     return true;
 }
 
-void MakePlan(const World& world, const Phase& phase, int members, Plan& plan) {
-    for (GravonIndex k = 1; k <= GravonCount; ++k) {
-        plan.wasPresent[k] = world.Present[k] != 0;
-        plan.b[k] = world.B[k];
-    }
-    plan.made = true;
-    plan.members = members;
-    plan.presentCount = 0;
-    plan.moverCount = 0;
-    for (GravonIndex k = 1; k <= GravonCount; ++k) {
-        if (world.Present[k] == 0) continue;
-        plan.present[plan.presentCount++] = k;
-        if (Moves(world, phase, k)) plan.movers[plan.moverCount++] = k;
-    }
+bool WholeMoversPay(const Plan& plan) {
+    const int twice = plan.moverCount * (plan.moverCount - 1) / 2;
+    const int once = plan.moverCount * (plan.presentCount - 1) - twice;
+    return 8 * twice <= once && once + twice <= kMaxPairs;
+}
 
-    // Each mover's part: runs of slots, as even as the movers allow (-1: the
-    // gravon does not move).
-    int part[GravonCount + 1];
-    std::fill(std::begin(part), std::end(part), -1);
-    for (int m = 0; m < plan.moverCount; ++m) part[plan.movers[m]] = m * members / plan.moverCount;
-    for (int k = 0; k <= members; ++k) {
-        plan.moverPart[k] = (k * plan.moverCount + members - 1) / members;
-    }
+namespace {
 
+// Each pair and each job once: a pair in the part of one of its movers, a job
+// in its target's.
+void SharedPairs(const World& world, const int part[], int members, Plan& plan, bool isSource[]) {
     // Unordered pairs with a mover, each in the part of one of its movers:
     // a pair across two parts goes to either as its slots' sum is even or odd,
     // so such pairs are shared out evenly.
@@ -78,7 +65,6 @@ void MakePlan(const World& world, const Phase& phase, int members, Plan& plan) {
     // The ordered pairs, each in its target's part. When both gravons move and
     // their B are the same bits, one job serves both directions; its target is
     // the gravon in the pair's part.
-    bool isSource[GravonCount + 1] = {};
     Job jobs[2 * kMaxPairs];
     int jobCount = 0;
     for (int p = 0; p < plan.pairCount; ++p) {
@@ -107,6 +93,67 @@ void MakePlan(const World& world, const Phase& phase, int members, Plan& plan) {
         }
     }
     plan.jobPart[members] = plan.jobCount;
+}
+
+// Each mover with its own pair and job for every other present gravon, in
+// slot order; part k holds the blocks of its movers.
+void WholeMovers(Plan& plan, bool isSource[]) {
+    plan.pairCount = 0;
+    for (int m = 0; m < plan.moverCount; ++m) {
+        const GravonIndex i = plan.movers[m];
+        plan.moverPairs[m] = plan.pairCount;
+        for (int n = 0; n < plan.presentCount; ++n) {
+            const GravonIndex j = plan.present[n];
+            if (j == i) continue;
+            const int p = plan.pairCount++;
+            plan.low[p] = std::min(i, j);
+            plan.high[p] = std::max(i, j);
+            plan.pairOf[i][j] = static_cast<std::int16_t>(p);
+            plan.jobs[p] = {p, i, j, false};
+            isSource[j] = true;
+        }
+    }
+    plan.moverPairs[plan.moverCount] = plan.pairCount;
+    plan.jobCount = plan.pairCount;
+    for (int k = 0; k <= plan.members; ++k) {
+        plan.pairPart[k] = plan.jobPart[k] = plan.moverPairs[plan.moverPart[k]];
+    }
+}
+
+}  // namespace
+
+void MakePlan(const World& world, const Phase& phase, int members, bool wholeMovers, Plan& plan) {
+    for (GravonIndex k = 1; k <= GravonCount; ++k) {
+        plan.wasPresent[k] = world.Present[k] != 0;
+        plan.b[k] = world.B[k];
+    }
+    plan.made = true;
+    plan.members = members;
+    plan.presentCount = 0;
+    plan.moverCount = 0;
+    for (GravonIndex k = 1; k <= GravonCount; ++k) {
+        if (world.Present[k] == 0) continue;
+        plan.present[plan.presentCount++] = k;
+        if (Moves(world, phase, k)) plan.movers[plan.moverCount++] = k;
+    }
+
+    // Each mover's part: runs of slots, as even as the movers allow (-1: the
+    // gravon does not move).
+    int part[GravonCount + 1];
+    std::fill(std::begin(part), std::end(part), -1);
+    for (int m = 0; m < plan.moverCount; ++m) part[plan.movers[m]] = m * members / plan.moverCount;
+    for (int k = 0; k <= members; ++k) {
+        plan.moverPart[k] = (k * plan.moverCount + members - 1) / members;
+    }
+
+    // Never more pairs than the lists hold, whatever the caller asked.
+    plan.wholeMovers = wholeMovers && WholeMoversPay(plan);
+    bool isSource[GravonCount + 1] = {};
+    if (plan.wholeMovers) {
+        WholeMovers(plan, isSource);
+    } else {
+        SharedPairs(world, part, members, plan, isSource);
+    }
 
     plan.sourceCount = 0;
     for (int m = 0; m < plan.presentCount; ++m) {

@@ -59,6 +59,16 @@ struct Plan {
     GravonIndex sources[GravonCount];
     int sourceCount;
 
+    // A phase that moves few of the gravons, on a team: each mover is one
+    // piece of work, with a pair and a job of its own for every other present
+    // gravon (pairs and jobs moverPairs[m] .. moverPairs[m + 1] - 1, job k for
+    // pair k). The pieces then read nothing that another one writes, and the
+    // phase needs one stage instead of three. A pair of two movers is
+    // computed in the block of each, so only a phase with few movers is cut
+    // this way.
+    bool wholeMovers;
+    int moverPairs[GravonCount + 1];
+
     // The pairs, jobs and movers in one part per member of the team, part k
     // from item part[k] to part[k + 1]. Mover parts are runs of slots; a pair
     // belongs to the part of a mover of it, a job to its target's. So, while
@@ -106,7 +116,14 @@ struct Range {
 // True when the plan was made from this world's presence and B.
 bool PlanFits(const Plan& plan, const World& world);
 
-// The plan of the phase, in parts for 1 <= members <= kMaxMembers.
-void MakePlan(const World& world, const Phase& phase, int members, Plan& plan);
+// The plan of the phase, in parts for 1 <= members <= kMaxMembers, by whole
+// movers or not.
+void MakePlan(const World& world, const Phase& phase, int members, bool wholeMovers, Plan& plan);
+
+// True when whole movers would compute few pairs twice (at most one in nine):
+// a phase that moves a few of the gravons. They pay only on a team, where they
+// save the stages between, and for a law without factors per source, which
+// would need a stage before them.
+bool WholeMoversPay(const Plan& plan);
 
 }  // namespace korvelan
