@@ -1,4 +1,4 @@
-#!/bin/sh
+#!/bin/bash
 # SPDX-License-Identifier: MIT
 # The threaded step's speed-up against what the machine can give, measured in
 # one run so that both see the same load. For each law, Blockade on and off,
@@ -13,35 +13,42 @@
 # a round is the two runs' time over twice the threaded time: what the same
 # machine gives in one process against two, both cores busy in each, timed
 # next to each other. Each figure is the median over ROUNDS rounds.
+# A run is timed with the shell's own clock, so that starting a clock program
+# is not part of the time, and 4000 steps make starting korvelan-run (a few
+# milliseconds) a small part of it.
 # Usage: bench/threads_speedup.sh BUILD_DIR [STEPS [ROUNDS]]
 set -eu
+export LC_ALL=C
 build=${1:?usage: threads_speedup.sh BUILD_DIR [STEPS [ROUNDS]]}
-steps=${2:-2000}
+steps=${2:-4000}
 rounds=${3:-7}
 run="$build/tools/korvelan-run"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$build/bench/make_full_world" "$work/full.gwo"
 
-now() { date +%s.%N; }
+# One korvelan-run on the full world with this law and Blockade.
+step() {
+    # shellcheck disable=SC2086
+    "$run" --steps "$steps" --law "$law" $flag --threads "$1" "$work/full.gwo" /dev/null
+}
 
-# Seconds for the command line given.
+# Seconds for one run on THREADS threads, or for two single-thread runs at once (two).
 timed() {
-    start=$(now)
-    "$@"
-    end=$(now)
+    local start=$EPOCHREALTIME
+    if [ "$1" = two ]; then
+        step 1 &
+        step 1
+        wait
+    else
+        step "$1"
+    fi
+    local end=$EPOCHREALTIME
     awk "BEGIN { print $end - $start }"
 }
 
 # The median of numbers separated by blanks or lines.
 median() { tr ' ' '\n' | grep . | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-
-# Seconds for two --threads 1 runs at once.
-two_at_once() {
-    # shellcheck disable=SC2086
-    timed sh -c "\"$run\" --steps $steps --law $law $flag --threads 1 \"$work/full.gwo\" /dev/null &
-        \"$run\" --steps $steps --law $law $flag --threads 1 \"$work/full.gwo\" /dev/null; wait"
-}
 
 printf '%-4s %-9s %9s %9s %9s %8s %8s %6s\n' law blockade t1_s two_s t2_s capacity threads share
 for law in E PE PES; do
@@ -51,19 +58,15 @@ for law in E PE PES; do
         t1s="" twos="" t2s="" capacities="" speedups="" shares=""
         r=0
         while [ "$r" -lt "$rounds" ]; do
-            # shellcheck disable=SC2086
-            o=$(timed "$run" --steps "$steps" --law "$law" $flag --threads 1 "$work/full.gwo" /dev/null)
+            o=$(timed 1)
             if [ $((r % 2)) -eq 0 ]; then
-                w=$(two_at_once)
-                # shellcheck disable=SC2086
-                b=$(timed "$run" --steps "$steps" --law "$law" $flag --threads 2 "$work/full.gwo" /dev/null)
+                w=$(timed two)
+                b=$(timed 2)
             else
-                # shellcheck disable=SC2086
-                b=$(timed "$run" --steps "$steps" --law "$law" $flag --threads 2 "$work/full.gwo" /dev/null)
-                w=$(two_at_once)
+                b=$(timed 2)
+                w=$(timed two)
             fi
-            # shellcheck disable=SC2086
-            a=$(timed "$run" --steps "$steps" --law "$law" $flag --threads 1 "$work/full.gwo" /dev/null)
+            a=$(timed 1)
             t1=$(awk "BEGIN { print ($o + $a) / 2 }")
             t1s="$t1s $t1" twos="$twos $w" t2s="$t2s $b"
             capacities="$capacities $(awk "BEGIN { print 2 * $t1 / $w }")"
