@@ -187,7 +187,9 @@ struct Layout {
 //   3. per mover, the sums over its sources and its axis updates: chunks of
 //      movers.
 // Each list is cut into the plan's parts, one per member, so that while no
-// core is held up each member works on the same gravons in every stage.
+// core is held up each member works on the same gravons in every stage. A plan
+// by whole movers has one stage instead: chunks of movers, each with its own
+// pairs and jobs.
 class PhaseWork {
 public:
     PhaseWork(World& world, const StepSettings& settings, const Phase& phase, const Plan& plan,

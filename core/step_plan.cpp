@@ -97,7 +97,7 @@ void SharedPairs(const World& world, const int part[], int members, Plan& plan, 
 
 // Each mover with its own pair and job for every other present gravon, in
 // slot order; part k holds the blocks of its movers.
-void WholeMovers(Plan& plan, bool isSource[]) {
+void PairsPerMover(Plan& plan, bool isSource[]) {
     plan.pairCount = 0;
     for (int m = 0; m < plan.moverCount; ++m) {
         const GravonIndex i = plan.movers[m];
@@ -150,7 +150,7 @@ void MakePlan(const World& world, const Phase& phase, int members, bool wholeMov
     plan.wholeMovers = wholeMovers && WholeMoversPay(plan);
     bool isSource[GravonCount + 1] = {};
     if (plan.wholeMovers) {
-        WholeMovers(plan, isSource);
+        PairsPerMover(plan, isSource);
     } else {
         SharedPairs(world, part, members, plan, isSource);
     }
